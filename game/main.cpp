@@ -1,0 +1,2 @@
+// Program entry; replaced by the real start-up sequence.
+int main() { return 0; }
