@@ -1,0 +1,52 @@
+// The command interpreter: a line is cut into words, its first word is looked up in the
+// command table and the matching handler runs; a line that is no command is the user's move.
+#pragma once
+
+// One row of the command table; the table ends with a row whose word is null.
+struct CommandRow {
+  const char* word;
+  void (*handler)();
+};
+
+extern const CommandRow commands[];
+
+// The line's first three words, pointing into inputstr. A missing word points at the
+// terminating NUL. Words are not cut apart: token[1] reads as the rest of the line from
+// the second word on.
+extern char* token[3];
+
+// Fills token from inputstr and cuts off the trailing whitespace of the line.
+void split_input();
+// 1 when the words at the start of `text` and `word` are equal; a word ends at its first
+// whitespace character or at its end.
+int tokeneq(const char* text, const char* word);
+// Interprets the line in inputstr, then empties it.
+void parse_input();
+
+// Handlers: no arguments, they read token (or inputstr).
+void cmd_movenow();
+void cmd_analyze();
+void cmd_computer();
+void cmd_draw();
+void cmd_easy();
+void cmd_edit();
+void cmd_exit();
+void cmd_force();
+void cmd_go();
+void cmd_hard();
+void cmd_help();
+void cmd_hint();
+void cmd_isready();   // answered only by the search; no row of the table
+void cmd_manual();
+void cmd_name();
+void cmd_nopost();
+void cmd_playother();
+void cmd_ping();
+void cmd_post();
+void cmd_quit();
+void cmd_random();
+void cmd_usage();
+void cmd_variant();
+void cmd_version();
+void cmd_xboard();
+// cmd_option, cmd_null and cmd_hash come with the option registry (settings/option.h).

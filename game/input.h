@@ -1,0 +1,38 @@
+// The input thread and the handshake that hands each line of standard input to the main
+// thread. At most one unprocessed line exists at any moment: the input thread reads a line
+// into inputstr, raises input_status and waits; the main thread owns inputstr until it
+// calls input_wakeup, which lets the input thread read the next line.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+
+// Bytes of inputstr; a longer line arrives in pieces of INPUT_MAX - 1 characters.
+constexpr int INPUT_MAX = 4096;
+
+// The current line, NUL-terminated, normally ending in its newline.
+extern char inputstr[INPUT_MAX];
+// 1 while a line waits in inputstr for the main thread, 0 once it has been released.
+// Written under input_mutex; the main thread and the search poll it without the lock.
+extern std::atomic<int> input_status;
+
+extern pthread_t input_thread;
+extern pthread_mutex_t input_mutex;   // guards input_status, line-ready direction
+extern pthread_cond_t input_cond;
+extern pthread_mutex_t wakeup_mutex;  // line-consumed direction
+extern pthread_cond_t wakeup_cond;
+
+// Starts the input thread; it begins reading standard input at once.
+void InitInput();
+// The input thread's body.
+void* input_func(void* unused);
+// Reads one line into inputstr (at end of input or on a read error: "quit"). The prompt is
+// written first, at a terminal.
+void getline_standard(const char* prompt);
+// Blocks the main thread until a line is ready.
+void wait_for_input();
+// Releases the current line and lets the input thread read the next.
+void input_wakeup();
+// Waits for the input thread to end.
+void CleanupInput();
