@@ -1,0 +1,18 @@
+// Which pieces attack a square, which squares a piece attacks, and pins.
+#pragma once
+
+#include "board/board.h"
+
+// 1 if any piece of `side` attacks sq.
+int SqAtakd(const Board& b, int sq, int side);
+// The pieces of `side` attacking sq.
+BitBoard AttackTo(const Board& b, int sq, int side);
+// The pieces of `side` attacking sq directly or from behind other attackers on the line.
+BitBoard AttackXTo(const Board& b, int sq, int side);
+// The squares a piece of `code` on sq attacks (side matters for pawns); empty for other codes.
+BitBoard AttackFrom(const Board& b, int sq, int code, int side);
+// 1 if the piece on sq shields the king of `side` from an enemy slider on that line.
+int PinnedOnKing(const Board& b, int sq, int side);
+// After the piece on `from` took part in an exchange on `target`, adds the attacker revealed
+// behind it to `own` when it belongs to `side`, else to `other`.
+void AddXrayPiece(const Board& b, int target, int from, int side, BitBoard& own, BitBoard& other);
