@@ -1,0 +1,142 @@
+// The evaluation driver: shortcuts, the three stages with their lazy tests, and the
+// adjustments applied to every result.
+#include "eval/bits.h"
+#include "eval/eval.h"
+
+namespace {
+// Endgame recognisers consulted before any term. Returns 1 with `score` set when one of
+// them decides; otherwise leaves the KBPK flag and value for the final bound.
+int Recognised(const Board& b, int S, int& score, int& kbpk_flag, int& kbpk_value) {
+  const int X = S ^ 1;
+  if (b.material[0] + b.material[1] == 100) {
+    score = KPK(b, S);
+    return 1;
+  }
+  if (b.material[X] == 0 && !b.pieceset[S][1]) {
+    score = LoneKing(b, S, X);
+    return 1;
+  }
+  if (b.material[S] == 0 && !b.pieceset[X][1]) {
+    score = LoneKing(b, S, S);
+    return 1;
+  }
+  kbpk_flag = KBPK_NONE;
+  kbpk_value = ScoreKBPK(b, kbpk_flag);
+  if (kbpk_flag == KBPK_EXACT) {
+    score = kbpk_value;
+    return 1;
+  }
+  return 0;
+}
+
+// The cheap terms, called in a fixed order because later terms read what earlier ones set.
+int CheapTerms(const Board& b, const SearchParams& params, int S) {
+  const int X = S ^ 1;
+  int pos = ScoreDev(b, params, S);
+  pos -= ScoreDev(b, params, X);
+  pos += ScoreP(b, params, S);
+  pos -= ScoreP(b, params, X);
+  pos += ScoreK(b, params, S);
+  pos -= ScoreK(b, params, X);
+  pos += BishopTrapped(b, S);
+  pos -= BishopTrapped(b, X);
+  pos += DoubleQR7(b, S);
+  pos -= DoubleQR7(b, X);
+  return pos;
+}
+
+// The attack-map stage: hanging men, pins and the piece terms.
+int PieceTerms(const Board& b, const SearchParams& params, int S) {
+  const int X = S ^ 1;
+  GenAtaks(b);
+  const int hung_x = EvalHung(b, X);
+  const int hung_s = EvalHung(b, S);
+  FindPins(b, pinned);
+  int p = ScoreN(b, params, S);
+  p -= ScoreN(b, params, X);
+  p += ScoreB(b, params, S);
+  p -= ScoreB(b, params, X);
+  p += ScoreR(b, params, S);
+  p -= ScoreR(b, params, X);
+  p += ScoreQ(b, params, S);
+  p -= ScoreQ(b, params, X);
+  return p + 20 * (hung_x - hung_s);
+}
+
+// Trading pieces when ahead, and pawns when behind, is encouraged.
+int TradeDown(const Board& b, const SearchData& data, int m) {
+  const int now_pieces = bitcount(pieces[0] | pieces[1]);
+  const int now_pawns = bitcount(b.pieceset[0][1] | b.pieceset[1][1]);
+  if (m > 199) return 4 * (data.root_men - now_pieces) + 8 * (now_pawns - data.root_pawns);
+  if (m < -199) return 4 * (now_pieces - data.root_men) + 8 * (data.root_pawns - now_pawns);
+  return 0;
+}
+
+// A side that cannot mate without pawns gets no advantage; a small lead without pawns is
+// capped by how far the defending king is from the centre.
+int EndgameCorrections(const Board& b, int S, int m, int score) {
+  const int X = S ^ 1;
+  const BitBoard wb = b.pieceset[0][3], bb = b.pieceset[1][3];
+  if (pieces[0] == wb && pieces[1] == bb &&
+      (((wb & bitboards.LightSquares) && (bb & bitboards.DarkSquares)) ||
+       ((wb & bitboards.DarkSquares) && (bb & bitboards.LightSquares))))
+    score /= 2;
+  if (score > 0 && !b.pieceset[S][1]) {
+    if (b.material[S] < 550 || pieces[S] == b.pieceset[S][2])
+      score = 0;
+    else if (m + 100 * bitcount(b.pieceset[X][1]) <= 350 &&
+             score > 48 - EndingKing[b.kingsq[X]])
+      score = 48 - EndingKing[b.kingsq[X]];
+  } else if (score < 0 && !b.pieceset[X][1]) {
+    if (b.material[X] < 550 || pieces[X] == b.pieceset[X][2])
+      score = 0;
+    else if (b.material[X] + 100 * bitcount(b.pieceset[S][1]) - b.material[S] <= 350 &&
+             score < EndingKing[b.kingsq[S]] - 48)
+      score = EndingKing[b.kingsq[S]] - 48;
+  }
+  return score;
+}
+}  // namespace
+
+int Evaluate(const Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
+             int alpha, int beta) {
+  const int S = b.side, X = S ^ 1;
+  const int m = b.material[S] - b.material[X];
+  if (alpha > kMateBound || beta < -kMateBound) return m;
+
+  const bool endgame = b.phase > 5;
+  int kbpk_flag = KBPK_NONE, kbpk_value = 0;
+  if (endgame) {
+    int decided;
+    if (Recognised(b, S, decided, kbpk_flag, kbpk_value)) return decided;
+  }
+
+  stats.eval_count++;
+  for (int c = 0; c < 2; c++)
+    pieces[c] = b.pieceset[c][2] | b.pieceset[c][3] | b.pieceset[c][4] | b.pieceset[c][5];
+
+  int score = m;
+  const bool lazy = (m + data.positional_max[S] < alpha || m - data.positional_max[X] > beta) &&
+                    b.phase <= 6;
+  if (!lazy) {
+    int pos = CheapTerms(b, params, S);
+    score = pos + m;
+    const int margin = data.piece_term_max[S];
+    if (score + margin >= alpha && score - margin <= beta) {
+      stats.full_eval_count++;
+      const int p = PieceTerms(b, params, S);
+      if (p > data.piece_term_max[S]) data.piece_term_max[S] = p;
+      pos += p;
+      if (pos > data.positional_max[S]) data.positional_max[S] = pos;
+      score = pos + m;
+    }
+  }
+
+  score += TradeDown(b, data, m);
+  if (!endgame) return score;
+
+  score = EndgameCorrections(b, S, m, score);
+  if (kbpk_flag == KBPK_LOWER && score < kbpk_value) score = kbpk_value;
+  if (kbpk_flag == KBPK_UPPER && score > kbpk_value) score = kbpk_value;
+  return score;
+}

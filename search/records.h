@@ -1,0 +1,74 @@
+// The three records of one search: its parameters, its working state and its results.
+#pragma once
+
+#include <csetjmp>
+#include <cstdint>
+#include <sys/time.h>
+
+#include "board/board.h"
+#include "moves/move.h"
+
+struct ProtocolRecord;
+
+// Time control and limits of one search, filled by the caller.
+struct SearchParams {
+  int increment;          // seconds added to the clock per move; 0 = none
+  int moves_per_control;  // moves per time-control period; 0 = whole game
+  int depth_limit;        // fixed search depth; 0 = none
+  float time_left[2];     // remaining clock time in seconds, White then Black
+  int move_time;          // fixed seconds per move; 0 = none
+  int next_control_ply;   // ply count at which the current period ends
+  float search_time;      // target thinking time in seconds
+  float max_time;         // hard limit in seconds
+  int computer_side;      // colour the engine plays
+  int root_side;          // side to move at the root of the search
+};
+
+// Results and counters of one search; the counters are 32 bits wide in a 32-bit build.
+struct SearchStats {
+  unsigned long nodes;            // main-search nodes, root included
+  unsigned long qnodes;           // quiescence nodes
+  unsigned long full_eval_count;  // evaluations that reached the piece stage
+  unsigned long eval_count;       // evaluations past the shortcuts and recognisers
+  Move root_move;                 // move chosen; 0 when there is no legal move
+  int root_score;                 // its score, from the root side's view
+  float elapsed;                  // seconds since the search started
+};
+
+enum { kSearchMaxPly = 250 };
+
+// Working state of one search.
+struct SearchData {
+  jmp_buf abort_context;  // where an abandoned search unwinds to
+  int root_pawns;         // pawns of both sides at the root
+  int root_men;           // all men at the root minus root_pawns (kings included)
+  int root_balance;       // material of the side to move minus the other's, at the root
+  int depth;              // current iteration depth
+  int score;              // best score of the current root search
+  int alpha, beta;        // root window of the current iteration
+  int window_state;       // 0 first try, 1 after fail low, 2 after fail high, 3 settled
+  MoveSeq root_pv;
+  int root_move_count;
+  int root_moves_left;
+  char root_san[12];
+  struct timeval start_time;
+  int64_t history[2][4096];
+  int piece_term_max[2];  // largest piece-stage score seen, per side
+  int positional_max[2];  // largest positional score seen, per side
+  Move killer1[kSearchMaxPly];
+  Move killer2[kSearchMaxPly];
+  int16_t ply_incheck[kSearchMaxPly];
+  Move hash_move[kSearchMaxPly];
+  Move ply_move[kSearchMaxPly];
+  int line_length;
+};
+
+// Copies the time control and the engine's colour from the run-state record; the two time
+// budgets become 0 and root_side 1 (black).
+void SearchParamsCreate(SearchParams& params, const ProtocolRecord& protocol);
+
+// Zeroes the record, then records the root facts of `board`.
+void SearchDataInit(SearchData& data, const Board& board);
+
+// Zeroes the counters and results.
+void SearchStatsInit(SearchStats& stats);

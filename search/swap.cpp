@@ -1,0 +1,62 @@
+// Static exchange evaluation: both sides capture on one square with their least valuable
+// attacker in turn, attackers behind a capturer on the same line joining in.
+#include "search/swap.h"
+
+#include "moves/attack.h"
+
+namespace {
+// Least valuable attacker of `side` in `set`: pawn first, king last; lowest square first.
+int Cheapest(const Board& b, BitBoard set, int side, int& code) {
+  for (code = 1; code <= 6; code++) {
+    const BitBoard s = set & b.pieceset[side][code];
+    if (s) return leadz(s);
+  }
+  code = 0;
+  return -1;
+}
+}  // namespace
+
+int SwapOff(const Board& b, Move move) {
+  const int t = MoveTo(move), f = MoveFrom(move);
+  const int side = (b.friends[0] & bitboards.SquareBit[f]) ? 0 : 1;
+  BitBoard atk[2] = {AttackTo(b, t, 0), AttackTo(b, t, 1)};
+  atk[side] &= bitboards.SquareClear[f];
+  const int mover = b.cboard[f];
+  if (xray[mover]) AddXrayPiece(b, t, f, side, atk[side], atk[side ^ 1]);
+
+  int gain[40];
+  int stake;
+  const int promo = MovePromotion(move);
+  if (promo) {
+    gain[0] = Value[promo] - 100;
+    stake = Value[promo];
+  } else if (move & MoveEnPassant) {
+    gain[0] = 100;
+    stake = Value[1];
+  } else {
+    gain[0] = Value[b.cboard[t]];
+    stake = Value[mover];
+    if (!atk[side ^ 1]) return gain[0];
+  }
+
+  int n = 1;
+  int c = side ^ 1;
+  while (atk[c] && n < 40) {
+    int code;
+    const int sq = Cheapest(b, atk[c], c, code);
+    if (sq < 0) break;
+    atk[c] &= bitboards.SquareClear[sq];
+    if (xray[code]) AddXrayPiece(b, t, sq, c, atk[c], atk[c ^ 1]);
+    gain[n] = c == side ? gain[n - 1] + stake : gain[n - 1] - stake;
+    stake = Value[code];
+    n++;
+    c ^= 1;
+  }
+  for (int k = n - 2; k >= 0; k--) {
+    if (k % 2 == 0)
+      gain[k] = gain[k] < gain[k + 1] ? gain[k] : gain[k + 1];
+    else
+      gain[k] = gain[k] > gain[k + 1] ? gain[k] : gain[k + 1];
+  }
+  return gain[0];
+}
