@@ -11,7 +11,7 @@ char* my_string_set(char** text, const char* value);
 void my_string_clear(char** text);
 // Replaces the text by a fresh copy of the old text followed by `value`; returns it.
 char* my_string_append(char** text, const char* value);
-// 1 when equal, else 0; two nones are equal, a none equals no text.
+// 1 when equal, else 0; two nones are equal, a none differs from every text.
 int my_string_equal(const char* a, const char* b);
 // The same ignoring letter case.
 int my_string_case_equal(const char* a, const char* b);

@@ -1,0 +1,159 @@
+#include "settings/log.h"
+
+#include <sys/time.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "game/protocol.h"
+#include "settings/text.h"
+
+// Usable before LogInit: the lock is recursive from the start and logging is off.
+LogRecord LogDefault = {nullptr, nullptr, 0, 0, 1, nullptr,
+                        PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
+
+// Programs that link the settings without the game records (the board and move tests)
+// have no Protocol; there console output counts as off.
+extern ProtocolRecord Protocol __attribute__((weak));
+
+namespace {
+
+int console_output_on() { return &Protocol != nullptr && Protocol.console != 0; }
+
+void format_text(char (&buffer)[LOG_TEXT_MAX], const char* format, va_list args) {
+  // At most LOG_TEXT_MAX - 2 characters are kept.
+  vsnprintf(buffer, LOG_TEXT_MAX - 1, format, args);
+}
+
+void log_line_header(LogRecord& log) {
+  if (log.time_stamp) {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    fprintf(log.file, "%010ld.%06ld: ", static_cast<long>(now.tv_sec),
+            static_cast<long>(now.tv_usec));
+    fflush(log.file);
+  }
+  if (log.newline_prefix) fputs(log.newline_prefix, log.file);
+}
+
+void log_close_file(LogRecord& log) {
+  if (log.file) fclose(log.file);
+  log.file = nullptr;
+}
+
+// Logs `text` with the prefix "OUT: ", then puts "DEBUG: " back.
+void log_output(const char* text) {
+  LogLock(LogDefault);
+  LogSetNewlinePrefix(LogDefault, "OUT: ");
+  Log("%s", text);
+  LogSetNewlinePrefix(LogDefault, "DEBUG: ");
+  LogUnlock(LogDefault);
+}
+
+}  // namespace
+
+void LogInit(LogRecord& log) {
+  log.path = nullptr;
+  log.file = nullptr;
+  log.state = 0;
+  log.time_stamp = 0;
+  log.newline = 1;
+  log.newline_prefix = nullptr;
+  my_string_set(&log.newline_prefix, "");
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutex_init(&log.mutex, &attr);
+  pthread_mutexattr_destroy(&attr);
+}
+
+void LogSetFile(LogRecord& log, const char* path) {
+  LogLock(log);
+  log_close_file(log);
+  my_string_set(&log.path, path);
+  LogUnlock(log);
+}
+
+void LogSetState(LogRecord& log, int state) {
+  LogLock(log);
+  log.state = state;
+  log_close_file(log);
+  LogUnlock(log);
+}
+
+void LogSetTimeStamp(LogRecord& log, int on) { log.time_stamp = on; }
+
+void LogSetNewlinePrefix(LogRecord& log, const char* text) {
+  LogLock(log);
+  if (!my_string_equal(log.newline_prefix, text)) my_string_set(&log.newline_prefix, text);
+  LogUnlock(log);
+}
+
+int LogEnsureNewline(LogRecord& log) {
+  LogLock(log);
+  int old = log.newline;
+  log.newline = 1;
+  LogUnlock(log);
+  return old;
+}
+
+void LogLock(LogRecord& log) { pthread_mutex_lock(&log.mutex); }
+
+void LogUnlock(LogRecord& log) { pthread_mutex_unlock(&log.mutex); }
+
+void LogString(LogRecord& log, const char* text) {
+  if (!log.state || !log.path || !text || !*text) return;
+  if (!log.file) log.file = fopen(log.path, "a");
+  if (!log.file) return;  // dropped; the next write tries again
+  for (const char* p = text; *p; ++p) {
+    if (log.newline) {
+      log_line_header(log);
+      log.newline = 0;
+    }
+    fputc(*p, log.file);
+    if (*p == '\n') log.newline = 1;
+  }
+}
+
+void LogClear(LogRecord& log) {
+  log_close_file(log);
+  my_string_clear(&log.path);
+  my_string_clear(&log.newline_prefix);
+  pthread_mutex_destroy(&log.mutex);
+  LogInit(log);
+}
+
+void Log(const char* format, ...) {
+  char text[LOG_TEXT_MAX];
+  va_list args;
+  va_start(args, format);
+  format_text(text, format, args);
+  va_end(args);
+  LogLock(LogDefault);
+  LogString(LogDefault, text);
+  LogUnlock(LogDefault);
+}
+
+void Output(const char* format, ...) {
+  char text[LOG_TEXT_MAX];
+  va_list args;
+  va_start(args, format);
+  format_text(text, format, args);
+  va_end(args);
+  fputs(text, stdout);
+  fflush(stdout);
+  log_output(text);
+}
+
+void OutputConsole(const char* format, ...) {
+  char text[LOG_TEXT_MAX];
+  va_list args;
+  va_start(args, format);
+  format_text(text, format, args);
+  va_end(args);
+  if (console_output_on()) {
+    fputs(text, stdout);
+    fflush(stdout);
+  }
+  log_output(text);
+}
