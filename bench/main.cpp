@@ -5,12 +5,19 @@
 
 #include "bench/bench.h"
 
+int EvalBenchEvalCommand(int argc, char** argv);  // bench/eval.cpp
+int EvalBenchSeeCommand(int argc, char** argv);   // bench/eval.cpp
+void EvalBenchMeasure();                          // bench/eval.cpp
+
 // Each subsystem's bench file defines its entries; they are listed here.
 static const BenchCommandEntry kCommands[] = {
+    {"eval", "eval FEN [COMPUTER_SIDE]", EvalBenchEvalCommand},
+    {"see", "see FEN MOVE", EvalBenchSeeCommand},
     {nullptr, nullptr, nullptr},
 };
 
 static const BenchMeasure kMeasures[] = {
+    EvalBenchMeasure,
     nullptr,
 };
 
