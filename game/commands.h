@@ -2,6 +2,12 @@
 // command table and the matching handler runs; a line that is no command is the user's move.
 #pragma once
 
+#include "settings/log.h"
+
+// Longest piece of input echoed in a one-line reply: the reply then always fits the
+// output buffer whole, newline included.
+constexpr int REPLY_ECHO_MAX = LOG_TEXT_MAX - 128;
+
 // One row of the command table; the table ends with a row whose word is null.
 struct CommandRow {
   const char* word;

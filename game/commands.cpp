@@ -1,0 +1,124 @@
+// The command interpreter: word cutting, word comparison and the command table.
+#include "game/commands.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "game/flags.h"
+#include "game/input.h"
+#include "settings/log.h"
+#include "settings/option.h"
+
+char* token[3] = {inputstr, inputstr, inputstr};
+
+// Rows in this order; commented rows keep the places of commands still to come.
+const CommandRow commands[] = {
+    {"?", cmd_movenow},
+    {"analyze", cmd_analyze},
+    // {"bk", cmd_bk},
+    // {"book", cmd_book},
+    {"computer", cmd_computer},
+    {"draw", cmd_draw},
+    {"easy", cmd_easy},
+    {"edit", cmd_edit},
+    // {"epdload", cmd_load},
+    // {"epdsave", cmd_save},
+    {"exit", cmd_exit},
+    {"force", cmd_force},
+    {"go", cmd_go},
+    {"hard", cmd_hard},
+    {"hash", cmd_hash},
+    // {"hashsize", cmd_hashsize},
+    {"help", cmd_help},
+    {"hint", cmd_hint},
+    // {"level", cmd_level},
+    // {"list", cmd_list},
+    // {"load", cmd_load},
+    {"manual", cmd_manual},
+    // {"memory", cmd_memory},
+    {"name", cmd_name},
+    // {"new", cmd_new},
+    {"nopost", cmd_nopost},
+    // {"nps", cmd_nps},
+    {"null", cmd_null},
+    {"option", cmd_option},
+    // {"otim", cmd_otim},
+    {"playother", cmd_playother},
+    // {"pgnload", cmd_pgnload},
+    // {"pgnsave", cmd_pgnsave},
+    {"ping", cmd_ping},
+    {"post", cmd_post},
+    // {"protover", cmd_protover},
+    {"quit", cmd_quit},
+    {"random", cmd_random},
+    // {"rating", cmd_rating},
+    // {"remove", cmd_remove},
+    // {"result", cmd_result},
+    // {"save", cmd_save},
+    // {"sd", cmd_sd},
+    // {"setboard", cmd_setboard},
+    // {"show", cmd_show},
+    // {"solve", cmd_solve},
+    // {"solveepd", cmd_solve},
+    // {"st", cmd_st},
+    {"stop", cmd_movenow},
+    // {"test", cmd_test},
+    // {"time", cmd_time},
+    // {"undo", cmd_undo},
+    {"usage", cmd_usage},
+    {"variant", cmd_variant},
+    {"version", cmd_version},
+    {"xboard", cmd_xboard},
+    {nullptr, nullptr},
+};
+
+static bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+static bool is_word_char(char c) { return c != '\0' && !is_blank(c); }
+
+void split_input() {
+  char* p = inputstr;
+  for (char*& word : token) {
+    while (is_blank(*p)) p++;
+    word = p;
+    while (is_word_char(*p)) p++;
+  }
+  // Cut the trailing whitespace; the words themselves stay as they are.
+  size_t length = strlen(inputstr);
+  size_t end = length;
+  while (end > 0 && is_blank(inputstr[end - 1])) end--;
+  if (end == 0 && length > 0) end = 1;
+  inputstr[end] = '\0';
+}
+
+int tokeneq(const char* text, const char* word) {
+  if (text == nullptr) text = "";
+  if (word == nullptr) word = "";
+  while (is_word_char(*text) && is_word_char(*word)) {
+    if (*text != *word) return 0;
+    text++;
+    word++;
+  }
+  return !is_word_char(*text) && !is_word_char(*word);
+}
+
+// A line that matches no command. Moves are not read yet: every such line gets the answer
+// for an unknown command, with the whole line.
+static void parse_not_a_command() {
+  Output("Error (unknown command): %.*s\n", REPLY_ECHO_MAX, token[0]);
+  FlagClear(FLAG_MOVE_PENDING);
+  fflush(stdout);
+}
+
+void parse_input() {
+  // The echo is cut so that the log line always keeps its closing mark and newline.
+  Log("parse_input() called, inputstr = *%.*s*\n", REPLY_ECHO_MAX, inputstr);
+  split_input();
+  const CommandRow* row = commands;
+  while (row->word != nullptr && !tokeneq(token[0], row->word)) row++;
+  if (row->word != nullptr)
+    row->handler();
+  else
+    parse_not_a_command();
+  inputstr[0] = '\0';
+}

@@ -1,0 +1,94 @@
+// The input thread: reads standard input one line at a time and hands each line to the
+// main thread through two mutex and condition pairs (line ready; line consumed).
+#include "game/input.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/flags.h"
+#include "game/protocol.h"
+#include "settings/log.h"
+
+char inputstr[INPUT_MAX];
+std::atomic<int> input_status{0};
+
+pthread_t input_thread;
+pthread_mutex_t input_mutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t input_cond = PTHREAD_COND_INITIALIZER;
+pthread_mutex_t wakeup_mutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t wakeup_cond = PTHREAD_COND_INITIALIZER;
+
+static bool input_started = false;
+
+void InitInput() {
+  if (pthread_create(&input_thread, nullptr, input_func, nullptr) != 0) {
+    // Without a reader the program could never see a command: end as end of input would.
+    fprintf(stderr, "cannot start the input thread\n");
+    FlagSet(FLAG_QUIT);
+    return;
+  }
+  input_started = true;
+}
+
+void getline_standard(const char* prompt) {
+  // The prompt is empty in practice; console is only read when there is one to show.
+  if (prompt[0] != '\0' && Protocol.console) {
+    fputs(prompt, stdout);
+    fflush(stdout);
+  }
+  if (fgets(inputstr, INPUT_MAX, stdin) == nullptr) strcpy(inputstr, "quit");
+}
+
+// Logs the line under the log's lock with its own prefix. The line is written whole: the
+// formatted writers would cut a full-length piece and lose its end.
+static void input_log_line() {
+  LogLock(LogDefault);
+  LogEnsureNewline(LogDefault);
+  LogSetNewlinePrefix(LogDefault, "IN: ");
+  LogString(LogDefault, inputstr);
+  LogString(LogDefault, "\n");
+  LogSetNewlinePrefix(LogDefault, "DEBUG: ");
+  LogUnlock(LogDefault);
+}
+
+void* input_func(void*) {
+  if (FlagIsSet(FLAG_QUIT)) return nullptr;
+  const char prompt[] = "";
+  for (;;) {
+    pthread_mutex_lock(&input_mutex);
+    getline_standard(prompt);
+    input_log_line();
+    input_status = 1;
+    pthread_cond_signal(&input_cond);
+    pthread_mutex_unlock(&input_mutex);
+
+    pthread_mutex_lock(&wakeup_mutex);
+    while (input_status == 1) pthread_cond_wait(&wakeup_cond, &wakeup_mutex);
+    pthread_mutex_unlock(&wakeup_mutex);
+
+    if (FlagIsSet(FLAG_QUIT)) return nullptr;
+  }
+}
+
+void wait_for_input() {
+  if (input_status != 0) return;
+  while (input_status == 0) {
+    pthread_mutex_lock(&input_mutex);
+    if (input_status == 0) pthread_cond_wait(&input_cond, &input_mutex);
+    pthread_mutex_unlock(&input_mutex);
+  }
+}
+
+void input_wakeup() {
+  pthread_mutex_lock(&input_mutex);
+  input_status = 0;
+  pthread_mutex_unlock(&input_mutex);
+  pthread_mutex_lock(&wakeup_mutex);
+  pthread_cond_signal(&wakeup_cond);
+  pthread_mutex_unlock(&wakeup_mutex);
+}
+
+void CleanupInput() {
+  if (input_started) pthread_join(input_thread, nullptr);
+  input_started = false;
+}

@@ -1,0 +1,43 @@
+// The main loop: interpret each line, then let the engine move or think on.
+#include "game/commands.h"
+#include "game/flags.h"
+#include "game/input.h"
+#include "game/protocol.h"
+#include "game/startup.h"
+#include "settings/log.h"
+
+// The engine is to move: a move is pending, force mode is off and the game goes on.
+static bool MainLoopEngineToMove() {
+  return FlagIsSet(FLAG_MOVE_PENDING) && !FlagIsSet(FLAG_FORCE) &&
+         Protocol.game.result == GAME_UNFINISHED && !FlagIsSet(FLAG_QUIT);
+}
+
+// Thinking on the opponent's time is wanted: always in analysis mode, otherwise only in a
+// game under way, outside force mode, with pondering allowed.
+static bool MainLoopMayPonder() {
+  if (FlagIsSet(FLAG_ANALYZE)) return true;
+  const Game& game = Protocol.game;
+  return game.end_ply != game.start_ply && !FlagIsSet(FLAG_FORCE) &&
+         game.result == GAME_UNFINISHED && FlagIsSet(FLAG_PONDER_ALLOWED);
+}
+
+void MainLoop() {
+  while (!FlagIsSet(FLAG_QUIT)) {
+    Log("Waiting for input...\n");
+    wait_for_input();
+    Log("Parsing input...\n");
+    parse_input();
+    Log("input_status = %d\n", input_status.load());
+    Log("Waking up input...\n");
+    input_wakeup();
+    Log("input_status = %d\n", input_status.load());
+    Log("Parsing input...\n");
+
+    if (MainLoopEngineToMove()) {
+      // The engine's own move joins here with the game flow.
+    }
+    if (input_status != 0 || FlagIsSet(FLAG_QUIT)) continue;
+    if (!MainLoopMayPonder()) continue;
+    // Pondering and analysis join here with the search.
+  }
+}

@@ -1,0 +1,51 @@
+// The start-up sequence and the early exits of the command-line handling.
+#include "game/startup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "game/flags.h"
+#include "game/input.h"
+#include "game/protocol.h"
+#include "board/board.h"
+#include "board/hashkey.h"
+#include "eval/eval.h"
+#include "settings/log.h"
+#include "settings/option.h"
+
+const char* progname = "vexchess";
+
+static void StartupLog() {
+  LogInit(LogDefault);
+  LogSetFile(LogDefault, OptionGet(Option, "LogFile"));
+  LogSetState(LogDefault, OptionGetBool(Option, "Log"));
+  LogSetTimeStamp(LogDefault, 1);
+  LogSetNewlinePrefix(LogDefault, "DEBUG: ");
+  Log("\n\nOPENING LOGFILE\n***************\n\n");
+}
+
+void Initialize() {
+  srand(static_cast<unsigned>(time(nullptr)));
+  flags = 0;
+  InitLzArray();
+  BitBoardInit();
+  HashKeyInit();
+  OptionInit(Option);
+  StartupLog();
+  ProtocolInit(Protocol);
+  InitHashTable();
+  InitInput();
+  GameNew(Protocol.game);
+}
+
+void StartupExit(int status) {
+  // exit() would flush stdin's stream, which the input thread may hold locked in its read.
+  LogLock(LogDefault);
+  if (LogDefault.file != nullptr) fflush(LogDefault.file);
+  LogUnlock(LogDefault);
+  fflush(stdout);
+  _exit(status);
+}
