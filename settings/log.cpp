@@ -70,6 +70,8 @@ void LogInit(LogRecord& log) {
 void LogSetFile(LogRecord& log, const char* path) {
   LogLock(log);
   log_close_file(log);
+  // A line left open in the old file is not continued in a new one.
+  if (!my_string_equal(log.path, path)) log.newline = 1;
   my_string_set(&log.path, path);
   LogUnlock(log);
 }
