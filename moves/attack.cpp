@@ -1,0 +1,102 @@
+// Attack detection: attackers of a square, squares attacked by a piece, pins and x-rays.
+#include "moves/attack.h"
+
+namespace {
+
+inline BitBoard Between(int a, int b) {
+  return bitboards.LineTo[a][b] & bitboards.SquareClear[b];
+}
+
+// Highest-numbered square of a non-empty set.
+inline int LastSquare(BitBoard set) { return 63 - __builtin_ctzll(set); }
+
+}  // namespace
+
+int SqAtakd(const Board& b, int sq, int side) {
+  const BitBoard* p = b.pieceset[side];
+  if (bitboards.StepTargets[knight][sq] & p[knight]) return 1;
+  if (bitboards.StepTargets[king][sq] & p[king]) return 1;
+  if (bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn]) return 1;
+  // The nearest piece on each line is what the rotated lookups reach, so a candidate
+  // slider with empty squares between is exactly one inside the lookup's set.
+  BitBoard diagonal = p[bishop] | p[queen];
+  if ((bitboards.StepTargets[bishop][sq] & diagonal) && (SlideBishop(b, sq) & diagonal)) return 1;
+  BitBoard straight = p[rook] | p[queen];
+  if ((bitboards.StepTargets[rook][sq] & straight) && (SlideRook(b, sq) & straight)) return 1;
+  return 0;
+}
+
+BitBoard AttackTo(const Board& b, int sq, int side) {
+  const BitBoard* p = b.pieceset[side];
+  BitBoard set = (bitboards.StepTargets[knight][sq] & p[knight]) |
+                 (bitboards.StepTargets[king][sq] & p[king]) |
+                 (bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn]);
+  BitBoard diagonal = p[bishop] | p[queen];
+  if (bitboards.StepTargets[bishop][sq] & diagonal) set |= SlideBishop(b, sq) & diagonal;
+  BitBoard straight = p[rook] | p[queen];
+  if (bitboards.StepTargets[rook][sq] & straight) set |= SlideRook(b, sq) & straight;
+  return set;
+}
+
+BitBoard AttackXTo(const Board& b, int sq, int side) {
+  const BitBoard* p = b.pieceset[side];
+  const BitBoard* q = b.pieceset[side ^ 1];
+  BitBoard set = (bitboards.StepTargets[knight][sq] & p[knight]) |
+                 (bitboards.StepTargets[king][sq] & p[king]);
+  BitBoard pawns = bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn];
+  BitBoard seeThrough = p[bishop] | p[queen] | q[bishop] | q[queen] | pawns;
+  for (BitBoard c = (bitboards.StepTargets[bishop][sq] & (p[bishop] | p[queen])) | pawns; c;) {
+    int x = leadz(c);
+    c &= bitboards.SquareClear[x];
+    if (!(Between(sq, x) & b.blocker & ~seeThrough)) set |= bitboards.SquareBit[x];
+  }
+  seeThrough = p[rook] | p[queen] | q[rook] | q[queen];
+  for (BitBoard c = bitboards.StepTargets[rook][sq] & (p[rook] | p[queen]); c;) {
+    int x = leadz(c);
+    c &= bitboards.SquareClear[x];
+    if (!(Between(sq, x) & b.blocker & ~seeThrough)) set |= bitboards.SquareBit[x];
+  }
+  return set;
+}
+
+BitBoard AttackFrom(const Board& b, int sq, int code, int side) {
+  switch (code) {
+    case pawn: return bitboards.StepTargets[ptype[side]][sq];
+    case knight: return bitboards.StepTargets[knight][sq];
+    case bishop: return SlideBishop(b, sq);
+    case rook: return SlideRook(b, sq);
+    case queen: return SlideQueen(b, sq);
+    case king: return bitboards.StepTargets[king][sq];
+    default: return 0;
+  }
+}
+
+int PinnedOnKing(const Board& b, int sq, int side) {
+  int k = b.kingsq[side];
+  int d = directions[k][sq];
+  if (d < 0) return 0;
+  if (Between(k, sq) & b.blocker) return 0;
+  BitBoard beyond = bitboards.RayMask[sq][d] & b.blocker;
+  if (!beyond) return 0;
+  int x = sq > k ? leadz(beyond) : LastSquare(beyond);
+  const BitBoard* o = b.pieceset[side ^ 1];
+  BitBoard bit = bitboards.SquareBit[x];
+  if (o[queen] & bit) return 1;
+  if (d >= 4) return (o[rook] & bit) ? 1 : 0;
+  return (o[bishop] & bit) ? 1 : 0;
+}
+
+void AddXrayPiece(const Board& b, int target, int from, int side, BitBoard& own, BitBoard& other) {
+  int d = directions[target][from];
+  if (d < 0) return;
+  BitBoard beyond = bitboards.RayMask[from][d] & b.blocker;
+  if (!beyond) return;
+  int x = target < from ? leadz(beyond) : LastSquare(beyond);
+  int code = b.cboard[x];
+  bool adds = code == queen || (code == rook && d >= 4) || (code == bishop && d < 4);
+  if (!adds) return;
+  if (b.friends[side] & bitboards.SquareBit[x])
+    own |= bitboards.SquareBit[x];
+  else
+    other |= bitboards.SquareBit[x];
+}

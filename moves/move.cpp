@@ -1,0 +1,376 @@
+// Making and taking back moves and null moves, and testing moves from elsewhere.
+#include "moves/move.h"
+
+#include "board/hashkey.h"
+#include "moves/attack.h"
+
+namespace {
+
+inline BitBoard Bit(int sq) { return bitboards.SquareBit[sq]; }
+
+// Takes away a castling right, XORing its key only when the right was present.
+inline void DropRight(Board& b, int right, uint64_t key) {
+  if (b.castling & right) {
+    b.castling &= ~right;
+    b.hashkey ^= key;
+  }
+}
+
+// The rook's squares of a castling whose king lands on `to`.
+inline void CastleRookSquares(int to, int& rookFrom, int& rookTo) {
+  if (to & 4) {
+    rookFrom = to + 1;
+    rookTo = to - 1;
+  } else {
+    rookFrom = to - 2;
+    rookTo = to + 1;
+  }
+}
+
+inline void StoreHistory(Board& b, UndoRecord& u) {
+  int i = b.plycount - b.irrevply;
+  b.plycount++;
+  if (i >= 0 && i < KeyHistorySize) {
+    u.keyslot = b.keyhistory[i];
+    b.keyhistory[i] = b.hashkey;
+  } else {
+    u.keyslot = HistoryOverflowMark;
+  }
+}
+
+inline void RestoreHistory(Board& b, const UndoRecord& u) {
+  if (u.keyslot == HistoryOverflowMark) return;
+  int i = b.plycount - b.irrevply;
+  if (i >= 0 && i < KeyHistorySize) b.keyhistory[i] = u.keyslot;
+}
+
+}  // namespace
+
+void MoveMakeS(Board& b, Move& m, UndoRecord& u) {
+  const int s = b.side, o = s ^ 1;
+  const int f = MoveFrom(m), t = MoveTo(m);
+  const int p = b.cboard[f], c = b.cboard[t];
+  const BitBoard fromTo = Bit(f) | Bit(t);
+
+  b.pieceset[s][p] ^= fromTo;
+  b.friends[s] ^= fromTo;
+  BoardRotatedClear(b, f);
+  BoardRotatedSet(b, t);
+  b.cboard[f] = 0;
+  b.cboard[t] = p;
+
+  u.epsquare = b.epsquare;
+  u.phase = b.phase;
+  u.irrevply = b.irrevply;
+  u.pawnhashkey = b.pawnhashkey;
+  u.castling = b.castling;
+  u.mvboard = b.mvboard[t];
+  u.hashkey = b.hashkey;
+  u.incheck = b.incheck;
+  u.xincheck = b.xincheck;
+
+  StoreHistory(b, u);
+  b.mvboard[t] = b.mvboard[f] + 1;
+  b.mvboard[f] = 0;
+
+  const int oldEp = b.epsquare;
+  if (oldEp >= 0) b.hashkey ^= ephash[oldEp];
+  b.hashkey ^= hashcode[s][p][f] ^ hashcode[s][p][t];
+  if (p == king) b.kingsq[s] = (int16_t)t;
+  else if (p == pawn) b.pawnhashkey ^= hashcode[s][pawn][f] ^ hashcode[s][pawn][t];
+
+  bool materialChanged = false;
+  m &= ~MoveCapturedMask;
+  if (c) {
+    m |= c << 15;
+    b.pieceset[o][c] &= bitboards.SquareClear[t];
+    b.friends[o] &= bitboards.SquareClear[t];
+    b.hashkey ^= hashcode[o][c][t];
+    if (c == pawn) {
+      b.material[o] -= 100;
+      b.pawnhashkey ^= hashcode[o][pawn][t];
+    } else {
+      b.material[o] -= Value[c];
+      b.piecematerial[o] -= Value[c];
+    }
+    materialChanged = true;
+  }
+
+  if (const int q = MovePromotion(m)) {
+    b.cboard[t] = q;
+    b.pieceset[s][q] |= Bit(t);
+    b.pieceset[s][pawn] &= bitboards.SquareClear[t];
+    b.hashkey ^= hashcode[s][pawn][t] ^ hashcode[s][q][t];
+    b.pawnhashkey ^= hashcode[s][pawn][t];
+    b.piecematerial[s] += Value[q];
+    b.material[s] += Value[q] - 100;
+    materialChanged = true;
+  }
+
+  if (m & MoveEnPassant) {
+    const int x = s == white ? oldEp - 8 : oldEp + 8;
+    b.material[o] -= 100;
+    b.pieceset[o][pawn] &= bitboards.SquareClear[x];
+    b.friends[o] &= bitboards.SquareClear[x];
+    BoardRotatedClear(b, x);
+    b.hashkey ^= hashcode[o][pawn][x];
+    b.pawnhashkey ^= hashcode[o][pawn][x];
+    b.cboard[x] = 0;
+    materialChanged = true;
+  }
+
+  if ((m & MoveCastle) || c || p == pawn) b.irrevply = b.plycount;
+
+  if (m & MoveCastle) {
+    int rf, rt;
+    CastleRookSquares(t, rf, rt);
+    const BitBoard rookMove = Bit(rf) | Bit(rt);
+    b.pieceset[s][rook] ^= rookMove;
+    b.friends[s] ^= rookMove;
+    BoardRotatedClear(b, rf);
+    BoardRotatedSet(b, rt);
+    b.cboard[rf] = 0;
+    b.mvboard[rf] = 0;
+    b.cboard[rt] = rook;
+    b.mvboard[rt] = 1;
+    b.hashkey ^= hashcode[s][rook][rf] ^ hashcode[s][rook][rt];
+    b.castled[s] = 1;
+  }
+
+  if (b.castling) {
+    if (p == king) {
+      if (s == white) {
+        DropRight(b, CastleWK, WKCastlehash);
+        DropRight(b, CastleWQ, WQCastlehash);
+      } else {
+        DropRight(b, CastleBK, BKCastlehash);
+        DropRight(b, CastleBQ, BQCastlehash);
+      }
+    } else if (p == rook) {
+      if (s == white) {
+        if (f == H1) DropRight(b, CastleWK, WKCastlehash);
+        else if (f == A1) DropRight(b, CastleWQ, WQCastlehash);
+      } else {
+        if (f == H8) DropRight(b, CastleBK, BKCastlehash);
+        else if (f == A8) DropRight(b, CastleBQ, BQCastlehash);
+      }
+    }
+    if (c == rook) {
+      if (s == white) {
+        if (t == H8) DropRight(b, CastleBK, BKCastlehash);
+        else if (t == A8) DropRight(b, CastleBQ, BQCastlehash);
+      } else {
+        if (t == H1) DropRight(b, CastleWK, WKCastlehash);
+        else if (t == A1) DropRight(b, CastleWQ, WQCastlehash);
+      }
+    }
+  }
+
+  if (p == pawn && (f - t == 16 || t - f == 16)) {
+    b.epsquare = (int16_t)((f + t) / 2);
+    b.hashkey ^= ephash[b.epsquare];
+  } else {
+    b.epsquare = -1;
+  }
+
+  b.side = (int16_t)o;
+  b.hashkey ^= Sidehash;
+  b.blocker = b.friends[white] | b.friends[black];
+  if (materialChanged) UpdatePhase(b);
+  b.incheck = SqAtakd(b, b.kingsq[o], s);
+  b.xincheck = SqAtakd(b, b.kingsq[s], o);
+  u.move = m;
+}
+
+void MoveUnMakeS(Board& b, const UndoRecord& u) {
+  const int o = b.side, s = o ^ 1;
+  const Move m = u.move;
+  const int f = MoveFrom(m), t = MoveTo(m);
+  const int c = MoveCaptured(m), q = MovePromotion(m);
+  const int p = b.cboard[t];
+  const BitBoard fromTo = Bit(f) | Bit(t);
+
+  b.pieceset[s][p] ^= fromTo;
+  b.friends[s] ^= fromTo;
+  BoardRotatedClear(b, t);
+  BoardRotatedSet(b, f);
+  b.cboard[f] = p;
+  b.cboard[t] = 0;
+  b.mvboard[f] = b.mvboard[t] - 1;
+  b.mvboard[t] = u.mvboard;
+  if (p == king) b.kingsq[s] = (int16_t)f;
+
+  if (c) {
+    b.pieceset[o][c] |= Bit(t);
+    b.friends[o] |= Bit(t);
+    BoardRotatedSet(b, t);
+    b.cboard[t] = c;
+    b.material[o] += Value[c];
+    if (c != pawn) b.piecematerial[o] += Value[c];
+  }
+
+  if (q) {
+    b.pieceset[s][q] &= bitboards.SquareClear[f];
+    b.pieceset[s][pawn] |= Bit(f);
+    b.cboard[f] = pawn;
+    b.piecematerial[s] -= Value[q];
+    b.material[s] += 100 - Value[q];
+  }
+
+  if (m & MoveEnPassant) {
+    const int x = s == black ? u.epsquare + 8 : u.epsquare - 8;
+    b.cboard[x] = pawn;
+    b.material[o] += 100;
+    b.pieceset[o][pawn] |= Bit(x);
+    b.friends[o] |= Bit(x);
+    BoardRotatedSet(b, x);
+  }
+
+  if (m & MoveCastle) {
+    int rf, rt;
+    CastleRookSquares(t, rf, rt);
+    const BitBoard rookMove = Bit(rf) | Bit(rt);
+    b.castled[s] = 0;
+    b.pieceset[s][rook] ^= rookMove;
+    b.friends[s] ^= rookMove;
+    BoardRotatedClear(b, rt);
+    BoardRotatedSet(b, rf);
+    b.cboard[rf] = rook;
+    b.cboard[rt] = 0;
+    b.mvboard[rf] = 0;
+    b.mvboard[rt] = 0;
+  }
+
+  b.blocker = b.friends[white] | b.friends[black];
+  b.side = (int16_t)s;
+  b.plycount--;
+  b.epsquare = u.epsquare;
+  b.hashkey = u.hashkey;
+  b.phase = u.phase;
+  b.castling = u.castling;
+  b.pawnhashkey = u.pawnhashkey;
+  b.irrevply = u.irrevply;
+  b.incheck = u.incheck;
+  b.xincheck = u.xincheck;
+  RestoreHistory(b, u);
+}
+
+void NullMoveMakeS(Board& b, UndoRecord& u) {
+  u.move = MoveNull;
+  u.hashkey = b.hashkey;
+  u.epsquare = b.epsquare;
+  u.castling = b.castling;
+  StoreHistory(b, u);
+  if (b.epsquare >= 0) {
+    b.hashkey ^= ephash[b.epsquare];
+    b.epsquare = -1;
+  }
+  b.hashkey ^= Sidehash;
+  b.side ^= 1;
+}
+
+void NullMoveUnMakeS(Board& b, const UndoRecord& u) {
+  b.side ^= 1;
+  b.plycount--;
+  b.epsquare = u.epsquare;
+  b.hashkey = u.hashkey;
+  b.castling = u.castling;
+  RestoreHistory(b, u);
+}
+
+void MoveMake(Board& b, Move m) {
+  UndoRecord u;
+  MoveMakeS(b, m, u);
+}
+
+namespace {
+
+int PawnMoveIsPseudoLegal(const Board& b, Move m, int s, int f, int t) {
+  const int o = s ^ 1;
+  const BitBoard target = Bit(t);
+  const bool capture = (bitboards.StepTargets[ptype[s]][f] & target) != 0;
+  bool ok;
+  if (m & MoveEnPassant) {
+    ok = capture;  // t is the en-passant square, tested by the caller
+  } else if (capture && (b.friends[o] & target)) {
+    ok = true;
+  } else {
+    const int ahead = s == white ? f + 8 : f - 8;
+    const int twoAhead = s == white ? f + 16 : f - 16;
+    const int startRank = s == white ? 1 : 6;
+    if (t == ahead)
+      ok = !(b.blocker & target);
+    else if (t == twoAhead && SquareRank(f) == startRank)
+      ok = !(b.blocker & (target | Bit(ahead)));
+    else
+      ok = false;
+  }
+  if (!ok) return 0;
+  const bool lastRank = s == white ? t > 55 : t < 8;
+  return (MovePromotion(m) != 0) == lastRank ? 1 : 0;
+}
+
+int CastleIsPseudoLegal(const Board& b, int s, int f, int t) {
+  const int o = s ^ 1;
+  const int home = s == white ? E1 : E8;
+  if (f != home) return 0;
+  int right, rookSq;
+  BitBoard between;
+  int pass;
+  if (t == home + 2) {
+    right = s == white ? CastleWK : CastleBK;
+    rookSq = home + 3;
+    between = Bit(home + 1) | Bit(home + 2);
+    pass = home + 1;
+  } else if (t == home - 2) {
+    right = s == white ? CastleWQ : CastleBQ;
+    rookSq = home - 4;
+    between = Bit(home - 1) | Bit(home - 2) | Bit(home - 3);
+    pass = home - 1;
+  } else {
+    return 0;
+  }
+  if (!(b.castling & right)) return 0;
+  if (!(b.pieceset[s][rook] & Bit(rookSq))) return 0;
+  if (b.blocker & between) return 0;
+  if (SqAtakd(b, home, o) || SqAtakd(b, pass, o)) return 0;
+  return 1;
+}
+
+}  // namespace
+
+int MoveIsPseudoLegal(const Board& b, Move m) {
+  if (m == 0 || (m & MoveNull)) return 0;
+  const int s = b.side, f = MoveFrom(m), t = MoveTo(m);
+  const int p = b.cboard[f], q = MovePromotion(m);
+  if (p <= 0 || p > king || !(b.friends[s] & Bit(f)) || (b.friends[s] & Bit(t))) return 0;
+  if (q == 1 || q > queen) return 0;
+  if ((q || (m & MoveEnPassant)) && p != pawn) return 0;
+  if ((m & MoveEnPassant) && t != b.epsquare) return 0;
+  if ((m & MoveCastle) && p != king) return 0;
+  switch (p) {
+    case pawn:
+      return PawnMoveIsPseudoLegal(b, m, s, f, t);
+    case knight:
+      return (bitboards.StepTargets[knight][f] & Bit(t)) ? 1 : 0;
+    case bishop:
+    case rook:
+    case queen:
+      if (!(bitboards.StepTargets[p][f] & Bit(t))) return 0;
+      return (bitboards.LineTo[f][t] & bitboards.SquareClear[t] & b.blocker) ? 0 : 1;
+    default:  // king
+      if (m & MoveCastle) return CastleIsPseudoLegal(b, s, f, t);
+      return (bitboards.StepTargets[king][f] & Bit(t)) ? 1 : 0;
+  }
+}
+
+int MoveSeqValidate(const Board& b, const MoveSeq& seq) {
+  Board copy;
+  BoardCopy(copy, b);
+  const int n = seq.count < MoveSeqSize ? seq.count : MoveSeqSize;
+  for (int i = 0; i < n; i++) {
+    if (!MoveIsPseudoLegal(copy, seq.moves[i])) return 0;
+    MoveMake(copy, seq.moves[i]);
+  }
+  return 1;
+}
