@@ -128,6 +128,12 @@ RunResult run_program(const RunOptions& o) {
       exec_child(o, dir, program);
     }
     in_fd = out_fd = master;
+    // Input written before the child has switched echo off would come back as output.
+    for (int i = 0; i < 5000; i++) {
+      termios t;
+      if (tcgetattr(master, &t) == 0 && !(t.c_lflag & ECHO)) break;
+      usleep(1000);
+    }
     // ^D at the start of a line ends the input; a second one flushes a last partial line first.
     if (o.close_input) input += (input.empty() || input.back() == '\n') ? "\x04" : "\x04\x04";
   } else {

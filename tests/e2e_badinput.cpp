@@ -1,0 +1,91 @@
+// Bytes of any kind on standard input: every line gets an answer and the run ends cleanly.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e_game.h"
+#include "tests/support/e2e.h"
+
+using namespace e2e_game;
+
+TEST(BadInput, BinaryGarbage) {
+  // Bytes above 127 and control characters are word characters; vertical tab, form feed and
+  // carriage return are blanks.
+  std::string input =
+      "\x01\x02\xff\xfe\n"
+      "\x80\x81 \x7f\n"
+      "\x0b\x0c\r\x1b[2J\r\n"
+      "\xc3\xa9t\xc3\xa9\n";
+  RunResult r = run_lines(input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "Error (unknown command): \x01\x02\xff\xfe\n"
+            "Error (unknown command): \x80\x81 \x7f\n"
+            "Error (unknown command): \x1b[2J\n"
+            "Error (unknown command): \xc3\xa9t\xc3\xa9\n");
+}
+
+TEST(BadInput, RandomBytes) {
+  std::string input;
+  unsigned seed = 12345;
+  for (int i = 0; i < 20000; i++) {
+    seed = seed * 1103515245u + 12345u;
+    input += static_cast<char>((seed >> 16) & 0xff);
+  }
+  RunResult r = run_lines(input);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(every_line_stamped(r.log()) || r.log().empty());
+}
+
+TEST(BadInput, NulBytesEndTheLineText) {
+  RunResult r = run_lines(std::string("ping a\0b\n", 9) + std::string("\0ping\n", 6));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "pong a\nError (unknown command): \n");
+}
+
+TEST(BadInput, LongLineArrivesInPieces) {
+  // 100 000 characters: 24 pieces of 4095 and a last one of 1720 with the newline. Each
+  // piece is a line of its own; the answer echoes a cut piece and keeps its newline.
+  std::string line(100000, 'x');
+  RunResult r = run_lines(line + "\nping done\n");
+  EXPECT_EQ(r.status, 0);
+  std::string echo_max(4096 - 128, 'x');
+  std::string expected;
+  for (int i = 0; i < 24; i++) expected += "Error (unknown command): " + echo_max + "\n";
+  expected += "Error (unknown command): " + std::string(1720, 'x') + "\n";
+  expected += "pong done\n";
+  EXPECT_EQ(r.out, expected);
+
+  // The input log keeps every piece whole.
+  std::vector<std::string> in;
+  for (int i = 0; i < 24; i++) in.push_back("IN: " + std::string(4095, 'x'));
+  in.push_back("IN: " + std::string(1720, 'x'));
+  for (const char* l : {"IN: ", "IN: ping done", "IN: ", "IN: quit"}) in.push_back(l);
+  EXPECT_EQ(input_log(r.log()), in);
+  EXPECT_TRUE(every_line_stamped(r.log()));
+}
+
+TEST(BadInput, PieceBoundaryCanSplitACommand) {
+  // The second piece starts with what was left of the line, and it is read as a line.
+  std::string input = std::string(4094, ' ') + "xping 5\n";
+  RunResult r = run_lines(input);
+  EXPECT_EQ(r.out, "Error (unknown command): x\npong 5\n");
+}
+
+TEST(BadInput, NoFinalNewline) {
+  RunResult r = run_lines("ping 1\nping 2");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "pong 1\npong 2\n");
+  EXPECT_EQ(input_log(r.log()),
+            (std::vector<std::string>{"IN: ping 1", "IN: ", "IN: ping 2", "IN: quit"}));
+  EXPECT_EQ(main_log(r.log()), run_log({pass("ping 1\n", {"OUT: pong 1"}),
+                                        pass("ping 2", {"OUT: pong 2"})}));
+}
+
+TEST(BadInput, TerminalPartialLastLine) {
+  RunResult r = run_lines("ping 1\nping 2", true);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, console_start() + "pong 1\npong 2\n");
+}

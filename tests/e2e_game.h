@@ -1,0 +1,101 @@
+// Helpers for the end-to-end cases of start-up, the command interpreter and help: the
+// trace the main thread writes to the log for each line, and the log split by thread.
+#pragma once
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/e2e.h"
+
+namespace e2e_game {
+
+// What a terminal shows before the first line is read.
+inline std::string console_start() {
+  return "Pawn hash table: Entries=0K Size=32K\n"
+         "Vex Chess 4.02.118c_QX\n";
+}
+
+// The log, timestamps removed, without the input thread's lines. The second
+// "input_status" line of each pass races with the input thread and is written "?".
+inline std::vector<std::string> main_log(const std::string& log) {
+  std::vector<std::string> lines;
+  for (const std::string& line : split_lines(log_without_timestamps(log))) {
+    if (line.rfind("IN: ", 0) == 0) continue;
+    if (!lines.empty() && lines.back() == "DEBUG: Waking up input..." &&
+        line.rfind("DEBUG: input_status = ", 0) == 0) {
+      lines.push_back("DEBUG: input_status = ?");
+      continue;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The input thread's lines of the log, timestamps removed.
+inline std::vector<std::string> input_log(const std::string& log) {
+  std::vector<std::string> lines;
+  for (const std::string& line : split_lines(log_without_timestamps(log)))
+    if (line.rfind("IN: ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// The banner every run starts its log with.
+inline std::vector<std::string> banner() {
+  return {"DEBUG: ", "DEBUG: ", "DEBUG: OPENING LOGFILE", "DEBUG: ***************", "DEBUG: "};
+}
+
+// The main thread's trace for one line (`line` as read, newline included when it had one),
+// with `effects` being what its handler logs.
+inline std::vector<std::string> pass(const std::string& line,
+                                     const std::vector<std::string>& effects = {}) {
+  std::vector<std::string> out = {"DEBUG: Waiting for input...", "DEBUG: Parsing input..."};
+  std::string echo = "DEBUG: parse_input() called, inputstr = *" + line + "*";
+  for (const std::string& l : split_lines(echo)) out.push_back(l.rfind("DEBUG: ", 0) == 0 ? l : "DEBUG: " + l);
+  out.insert(out.end(), effects.begin(), effects.end());
+  for (const char* l : {"DEBUG: input_status = 1", "DEBUG: Waking up input...",
+                        "DEBUG: input_status = ?", "DEBUG: Parsing input..."})
+    out.push_back(l);
+  return out;
+}
+
+// What start-up logs after the banner; `console`: standard output is a terminal.
+inline std::vector<std::string> start_log(bool console = false) {
+  std::vector<std::string> out = banner();
+  out.push_back("OUT: Pawn hash table: Entries=0K Size=32K");
+  if (console) out.push_back("OUT: Vex Chess 4.02.118c_QX");
+  return out;
+}
+
+// The main log of a run with standard settings through pipes: start-up, pondering allowed,
+// one pass per line, then the "quit" that end of input turns into.
+inline std::vector<std::string> run_log(const std::vector<std::vector<std::string>>& passes,
+                                        bool end_of_input = true) {
+  std::vector<std::string> out = start_log();
+  out.push_back("DEBUG: Set   0x4000");
+  for (const auto& p : passes) out.insert(out.end(), p.begin(), p.end());
+  if (end_of_input) {
+    std::vector<std::string> quit = pass("quit", {"DEBUG: Set   0x1"});
+    out.insert(out.end(), quit.begin(), quit.end());
+  }
+  return out;
+}
+
+// True when every line of the log starts with a timestamp and one of the three prefixes.
+inline bool every_line_stamped(const std::string& log) {
+  static const std::regex line_head("^[0-9]{10}\\.[0-9]{6}: (DEBUG|IN|OUT): ");
+  for (const std::string& line : split_lines(log))
+    if (!std::regex_search(line, line_head)) return false;
+  return !log.empty();
+}
+
+inline RunResult run_lines(const std::string& input, bool pty = false,
+                           std::vector<std::string> args = {}) {
+  RunOptions o;
+  o.input = input;
+  o.pty = pty;
+  o.args = std::move(args);
+  return run_program(o);
+}
+
+}  // namespace e2e_game

@@ -1,0 +1,169 @@
+// Start-up, the command line, end of input and the log's frame.
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e_game.h"
+#include "tests/support/e2e.h"
+
+using namespace e2e_game;
+
+namespace {
+
+std::string usage_text() {
+  return std::string("\n Usage: ") + VEXCHESS_BIN + " [OPTION]\n\n"
+         " -h, --help         display this help and exit\n"
+         " -v, --version      display version information and exit\n\n"
+         " -x, --xboard       start in engine mode\n"
+         " -p, --post   \t   start up showing thinking\n"
+         " -e, --easy   \t   disable thinking in opponents time\n"
+         " -m, --manual  \t   enable manual mode\n"
+         " -s size, --hashsize=size   specify hashtable size in slots\n\n"
+         " Options xboard and post are accepted without leading dashes\n"
+         " for backward compatibility\n\n"
+         " Report bugs to <vexchess-bugs@vexchess.org>.\n\n";
+}
+
+std::string tables_only() { return "Pawn hash table: Entries=0K Size=32K\n"; }
+
+}  // namespace
+
+TEST(Startup, EndOfInputIsQuit) {
+  RunResult r = run_lines("");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(input_log(r.log()), (std::vector<std::string>{"IN: quit"}));
+  EXPECT_EQ(main_log(r.log()), run_log({}));
+  EXPECT_TRUE(every_line_stamped(r.log()));
+}
+
+TEST(Startup, TerminalShowsVersionAndEndsOnEndOfInput) {
+  RunResult r = run_lines("", true);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, console_start());
+  std::vector<std::string> expected = start_log(true);
+  expected.push_back("DEBUG: Set   0x4000");
+  std::vector<std::string> quit = pass("quit", {"DEBUG: Set   0x1"});
+  expected.insert(expected.end(), quit.begin(), quit.end());
+  EXPECT_EQ(main_log(r.log()), expected);
+}
+
+// Each case: arguments, standard output on a terminal?, expected output, expected status.
+struct CommandLineCase {
+  std::vector<std::string> args;
+  bool pty;
+  std::string out;
+  int status;
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, OutputAndStatus) {
+  const CommandLineCase& c = GetParam();
+  RunResult r = run_lines("", c.pty, c.args);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CommandLine,
+    ::testing::Values(
+        CommandLineCase{{"-v"}, false, "", 0},
+        CommandLineCase{{"-v"}, true, console_start(), 0},
+        CommandLineCase{{"--version"}, true, console_start(), 0},
+        // xboard mode silences the version line; the tables were announced before the
+        // command line was read.
+        CommandLineCase{{"-x", "-v"}, true, tables_only(), 0},
+        CommandLineCase{{"-x", "-v"}, false, "", 0},
+        CommandLineCase{{"-h"}, false, usage_text(), 1},
+        CommandLineCase{{"--help"}, true, console_start() + usage_text(), 1},
+        CommandLineCase{{"-q"}, false, usage_text(), 1},
+        CommandLineCase{{"--bogus"}, false, usage_text(), 1},
+        CommandLineCase{{"-s"}, false, usage_text(), 1},
+        CommandLineCase{{"--hashsize"}, false, usage_text(), 1},
+        CommandLineCase{{"-s", "4096"}, false, "", 0},
+        CommandLineCase{{"--hashsize=4096"}, true, console_start(), 0},
+        CommandLineCase{{"-s", "0"}, false, "", 0},
+        CommandLineCase{{"-s", "12abc"}, false, "", 1},
+        CommandLineCase{{"-s", "12abc"}, true, tables_only() + "Hashsize out of Range or Invalid\n", 1},
+        CommandLineCase{{"-s", "99999999999999999999"}, true,
+                        tables_only() + "Hashsize out of Range or Invalid\n", 1},
+        CommandLineCase{{"--hashsize=-99999999999999999999"}, false, "", 1},
+        CommandLineCase{{"-s", ""}, false, "", 1},
+        CommandLineCase{{"-D", "x"}, false, "Option Processing Failed\n\n", 1},
+        CommandLineCase{{"-Dx"}, true, tables_only() + "Option Processing Failed\n\n", 1},
+        // Bare words: whole-word and case-sensitive.
+        CommandLineCase{{"xboard"}, true, tables_only(), 0},
+        CommandLineCase{{"-e", "xboard"}, true, tables_only(), 0},
+        CommandLineCase{{"XBOARD"}, true, console_start(), 0},
+        CommandLineCase{{"xboardx"}, true, console_start(), 0},
+        CommandLineCase{{"\xff\x01 garbage"}, false, "", 0}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) {
+      std::string name = std::to_string(info.index) + (info.param.pty ? "_tty" : "_pipe");
+      for (const std::string& arg : info.param.args)
+        for (char ch : arg) name += isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+TEST(Startup, InvalidSizeIsLoggedEvenWhenNotShown) {
+  RunResult r = run_lines("", false, {"-s", "7x"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(log_without_timestamps(r.log()), "OUT: Hashsize out of Range or Invalid\n"));
+}
+
+// The mode bits the command line sets, in the order they are applied.
+TEST(Startup, CommandLineModes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> set;
+  } cases[] = {
+      {{}, {"DEBUG: Set   0x4000"}},
+      {{"-e"}, {}},
+      {{"--easy"}, {}},
+      {{"-p"}, {"DEBUG: Set   0x1000", "DEBUG: Set   0x4000"}},
+      {{"post"}, {"DEBUG: Set   0x1000", "DEBUG: Set   0x4000"}},
+      {{"--manual", "--post"}, {"DEBUG: Set   0x1000", "DEBUG: Set   0x8", "DEBUG: Set   0x4000"}},
+      {{"-m", "-e"}, {"DEBUG: Set   0x8"}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_lines("", false, c.args);
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> expected = start_log();
+    expected.insert(expected.end(), c.set.begin(), c.set.end());
+    std::vector<std::string> quit = pass("quit", {"DEBUG: Set   0x1"});
+    expected.insert(expected.end(), quit.begin(), quit.end());
+    EXPECT_EQ(main_log(r.log()), expected) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(Startup, QuitEndsReadingAtOnce) {
+  // Nothing after quit is read: the input thread ends instead of starting another read.
+  RunResult r = run_lines("quit\nping 1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(input_log(r.log()), (std::vector<std::string>{"IN: quit", "IN: "}));
+}
+
+TEST(Startup, TerminalLineByLine) {
+  RunResult r = run_lines("ping 1\nversion\nquit\n", true);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, console_start() + "pong 1\nVex Chess 4.02.118c_QX\n");
+}
+
+TEST(Startup, LogFrameAndTimestamps) {
+  RunResult r = run_lines("ping x\n");
+  std::string log = r.log();
+  EXPECT_TRUE(every_line_stamped(log)) << log;
+  EXPECT_EQ(input_log(log), (std::vector<std::string>{"IN: ping x", "IN: ", "IN: quit"}));
+  EXPECT_EQ(main_log(log), run_log({pass("ping x\n", {"OUT: pong x"})}));
+  // Each timestamp has ten digits of seconds and six of microseconds, and time only grows.
+  std::string last;
+  for (const std::string& line : split_lines(log)) {
+    std::string stamp = line.substr(0, 17);
+    EXPECT_GE(stamp, last);
+    last = stamp;
+  }
+}
