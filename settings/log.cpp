@@ -58,8 +58,7 @@ void LogInit(LogRecord& log) {
   log.state = 0;
   log.time_stamp = 0;
   log.newline = 1;
-  log.newline_prefix = nullptr;
-  my_string_set(&log.newline_prefix, "");
+  log.newline_prefix = nullptr;  // none: the empty prefix
   pthread_mutexattr_t attr;
   pthread_mutexattr_init(&attr);
   pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);

@@ -18,6 +18,7 @@ struct LogRecord {
   int time_stamp;         // 1: every log line starts with "%010ld.%06ld: "
   int newline;            // 1 when the next character written starts a new log line
   char* newline_prefix;   // written after the timestamp at the start of every log line
+                          // (null: empty)
   pthread_mutex_t mutex;  // recursive
 };
 
