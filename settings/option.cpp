@@ -1,5 +1,6 @@
 #include "settings/option.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,7 +147,10 @@ int OptionGetBool(OptionRegistry& registry, const char* name) {
 }
 
 int OptionGetInt(OptionRegistry& registry, const char* name) {
-  return static_cast<int>(strtol(OptionGet(registry, name), nullptr, 10));
+  long value = strtol(OptionGet(registry, name), nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
 }
 
 double OptionGetDouble(OptionRegistry& registry, const char* name) {

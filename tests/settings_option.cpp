@@ -2,6 +2,7 @@
 // iteration and the fatal errors.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -136,6 +137,8 @@ TEST_F(OptionTest, ReadAsBoolIntAndReal) {
   EXPECT_EQ(OptionGetInt(reg(), "GameFile"), -42);
   OptionSet(reg(), "GameFile", "2.5");
   EXPECT_DOUBLE_EQ(OptionGetDouble(reg(), "GameFile"), 2.5);
+  OptionSet(reg(), "GameFile", "99999999999999999999");
+  EXPECT_EQ(OptionGetInt(reg(), "GameFile"), INT_MAX);
   OptionSet(reg(), "GameFile", "none");
   EXPECT_EQ(OptionGetInt(reg(), "GameFile"), 0);
 }
