@@ -9,6 +9,7 @@
 #include "game/input.h"
 #include "game/protocol.h"
 #include "settings/log.h"
+#include "settings/text.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ class GameCommands : public ::testing::Test {
     ProtocolInit(Protocol);
     flags = 0;
     preanalyze_flags = 0;
+  }
+  void TearDown() override {
+    my_string_clear(&Protocol.user_name);
+    LogClear(LogDefault);
   }
   void run(const std::string& line) {
     set_line(line);
