@@ -98,8 +98,9 @@ int EndgameCorrections(const Board& b, int S, int m, int score) {
 }
 }  // namespace
 
-int Evaluate(const Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
-             int alpha, int beta) {
+namespace {
+int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& data,
+                      SearchStats& stats, int alpha, int beta) {
   const int S = b.side, X = S ^ 1;
   const int m = b.material[S] - b.material[X];
   if (alpha > kMateBound || beta < -kMateBound) return m;
@@ -138,5 +139,16 @@ int Evaluate(const Board& b, const SearchParams& params, SearchData& data, Searc
   score = EndgameCorrections(b, S, m, score);
   if (kbpk_flag == KBPK_LOWER && score < kbpk_value) score = kbpk_value;
   if (kbpk_flag == KBPK_UPPER && score > kbpk_value) score = kbpk_value;
+  return score;
+}
+}  // namespace
+
+// Piles of promoted material can push a score past the mate bound; such a score would be
+// read as a mate, so it is held just inside.
+int Evaluate(const Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
+             int alpha, int beta) {
+  const int score = EvaluateUnbounded(b, params, data, stats, alpha, beta);
+  if (score > kMateBound) return kMateBound;
+  if (score < -kMateBound) return -kMateBound;
   return score;
 }
