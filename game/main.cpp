@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/show.h"
 #include "game/commands.h"
 #include "game/flags.h"
+#include "game/game_board.h"
 #include "game/input.h"
 #include "game/protocol.h"
 #include "game/startup.h"
@@ -95,6 +97,11 @@ int main(int argc, char** argv) {
     StartupExit(1);
   }
   if (!line.easy) FlagSet(FLAG_PONDER_ALLOWED);
+  if (Protocol.console) {
+    Board board;
+    BoardFromGame(board, Protocol.game, GAME_PLY_END);
+    BoardShow(board);
+  }
 
   MainLoop();
   CleanupInput();

@@ -10,11 +10,32 @@
 
 namespace e2e_game {
 
-// What a terminal shows before the first line is read.
-inline std::string console_start() {
+// What a terminal shows at start-up up to the version line (all that -v and -h show
+// before they end).
+inline std::string console_version() {
   return "Pawn hash table: Entries=0K Size=32K\n"
          "Vex Chess 4.02.118c_QX\n";
 }
+
+// The board of a new game as start-up shows it at a terminal.
+inline std::string start_board() {
+  return "HashKey=463b96181691fc9c\n"
+         "Repeat=0\n"
+         "FEN=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+         "white  KQkq\n"
+         "r n b q k b n r \n"
+         "p p p p p p p p \n"
+         ". . . . . . . . \n"
+         ". . . . . . . . \n"
+         ". . . . . . . . \n"
+         ". . . . . . . . \n"
+         "P P P P P P P P \n"
+         "R N B Q K B N R \n"
+         "\n";
+}
+
+// What a terminal shows before the first line is read.
+inline std::string console_start() { return console_version() + start_board(); }
 
 // The log, timestamps removed, without the input thread's lines. The second
 // "input_status" line of each pass races with the input thread and is written "?".

@@ -45,6 +45,7 @@ TEST(Startup, TerminalShowsVersionAndEndsOnEndOfInput) {
   EXPECT_EQ(r.out, console_start());
   std::vector<std::string> expected = start_log(true);
   expected.push_back("DEBUG: Set   0x4000");
+  for (const std::string& line : split_lines(start_board())) expected.push_back("OUT: " + line);
   std::vector<std::string> quit = pass("quit", {"DEBUG: Set   0x1"});
   expected.insert(expected.end(), quit.begin(), quit.end());
   EXPECT_EQ(main_log(r.log()), expected);
@@ -72,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
     Words, CommandLine,
     ::testing::Values(
         CommandLineCase{{"-v"}, false, "", 0},
-        CommandLineCase{{"-v"}, true, console_start(), 0},
-        CommandLineCase{{"--version"}, true, console_start(), 0},
+        CommandLineCase{{"-v"}, true, console_version(), 0},
+        CommandLineCase{{"--version"}, true, console_version(), 0},
         // xboard mode silences the version line; the tables were announced before the
         // command line was read.
         CommandLineCase{{"-x", "-v"}, true, tables_only(), 0},
         CommandLineCase{{"-x", "-v"}, false, "", 0},
         CommandLineCase{{"-h"}, false, usage_text(), 1},
-        CommandLineCase{{"--help"}, true, console_start() + usage_text(), 1},
+        CommandLineCase{{"--help"}, true, console_version() + usage_text(), 1},
         CommandLineCase{{"-q"}, false, usage_text(), 1},
         CommandLineCase{{"--bogus"}, false, usage_text(), 1},
         CommandLineCase{{"-s"}, false, usage_text(), 1},

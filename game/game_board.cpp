@@ -1,0 +1,15 @@
+// Rebuilding a position from the game record.
+#include "game/game_board.h"
+
+#include "board/fen.h"
+#include "moves/move.h"
+
+void BoardFromGame(Board& board, const Game& game, int upto) {
+  if (upto == GAME_PLY_END) upto = game.end_ply;
+  if (upto == GAME_PLY_START) upto = game.start_ply;
+  // Entries beyond the record may hold moves taken back; they are not part of the game.
+  if (upto > game.end_ply) upto = game.end_ply;
+  if (upto < game.start_ply) upto = game.start_ply;
+  BoardFromFen(board, game.fen ? game.fen : GAME_START_FEN);
+  for (int ply = game.start_ply; ply < upto; ply++) MoveMake(board, game.moves[ply - game.start_ply].move);
+}

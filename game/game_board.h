@@ -1,0 +1,13 @@
+// The current position is never stored: it is rebuilt from the game record when needed.
+#pragma once
+
+#include "board/board.h"
+#include "game/protocol.h"
+
+// Ply markers for BoardFromGame.
+constexpr int GAME_PLY_END = -2;    // after the last recorded move
+constexpr int GAME_PLY_START = -1;  // the start position
+
+// Sets `board` to the position after the moves of `game` up to ply `upto` (a ply number,
+// GAME_PLY_END or GAME_PLY_START); plies outside the record are limited to it.
+void BoardFromGame(Board& board, const Game& game, int upto);
