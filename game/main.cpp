@@ -24,7 +24,7 @@ struct CommandLine {
   bool easy = false;
   bool version = false;
   bool usage = false;
-  long hash_size = 0;
+  long hash_size = 0;  // transposition-table entries; 0 keeps the default
 };
 
 // A decimal size with nothing after it, within the range of a long.

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "game/flags.h"
-#include "game/input.h"
-#include "game/protocol.h"
 #include "board/board.h"
 #include "board/hashkey.h"
 #include "eval/eval.h"
+#include "game/flags.h"
+#include "game/input.h"
+#include "game/protocol.h"
 #include "settings/log.h"
 #include "settings/option.h"
 
@@ -42,7 +42,8 @@ void Initialize() {
 }
 
 void StartupExit(int status) {
-  // exit() would flush stdin's stream, which the input thread may hold locked in its read.
+  // exit() may wait for the lock on stdin's stream, which the input thread holds while it
+  // reads; so flush what matters by hand and leave at once.
   LogLock(LogDefault);
   if (LogDefault.file != nullptr) fflush(LogDefault.file);
   LogUnlock(LogDefault);
