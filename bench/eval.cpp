@@ -12,6 +12,7 @@
 #include "board/fen.h"
 #include "eval/eval.h"
 #include "moves/generate.h"
+#include "moves/notation.h"
 #include "search/records.h"
 #include "search/swap.h"
 
@@ -24,29 +25,18 @@ int EvalBenchSetUp() {
   return 0;
 }
 
-// A coordinate move (e2e4, e7e8q) looked up among the legal moves; 0 when it is not one.
+// A coordinate move (e2e4, e7e8q) that is legal here; 0 otherwise. Only the coordinate form
+// is taken, so the move reader prints nothing of its own.
 Move EvalBenchParseMove(Board& b, const char* text) {
   const size_t len = strlen(text);
   if (len != 4 && len != 5) return 0;
   if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8' || text[2] < 'a' ||
       text[2] > 'h' || text[3] < '1' || text[3] > '8')
     return 0;
-  const int from = SquareMake(text[0] - 'a', text[1] - '1');
-  const int to = SquareMake(text[2] - 'a', text[3] - '1');
-  int promo = 0;
-  if (len == 5) {
-    const char* p = strchr(lnotation + 2, text[4]);  // n b r q
-    if (!p || text[4] == '\0' || text[4] == 'k') return 0;
-    promo = (int)(p - lnotation);
-  }
-  static MoveList list;
-  GenMoves(b, list);
-  for (int i = 0; i < list.count; i++) {
-    const Move m = list.moves[i].move;
-    if (MoveFrom(m) == from && MoveTo(m) == to && MovePromotion(m) == promo)
-      return m & MoveIdentityMask;
-  }
-  return 0;
+  if (len == 5 && !strchr("nbrq", text[4])) return 0;
+  Move m = 0;
+  if (MoveFromString(b, m, text) != 0) return 0;
+  return m;
 }
 
 int EvalBenchEval(int argc, char** argv) {
