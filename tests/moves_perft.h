@@ -1,0 +1,63 @@
+// Leaf counting over the legal-move tree, with optional checks at every node.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/board.h"
+#include "board/fen.h"
+#include "board/hashkey.h"
+#include "moves/generate.h"
+#include "moves/move.h"
+
+// Leaves of the legal-move tree of the given depth.
+inline uint64_t Perft(Board& b, int depth) {
+  if (depth == 0) return 1;
+  MoveList list;
+  GenMoves(b, list);
+  if (depth == 1) return (uint64_t)list.count;
+  uint64_t nodes = 0;
+  for (int i = 0; i < list.count; i++) {
+    UndoRecord u;
+    MoveMakeS(b, list.moves[i].move, u);
+    nodes += Perft(b, depth - 1);
+    MoveUnMakeS(b, u);
+  }
+  return nodes;
+}
+
+// The first failure seen by a checked run, or empty.
+struct PerftCheck {
+  std::string failure;
+  void Fail(const Board& b, const std::string& what) {
+    if (!failure.empty()) return;
+    char fen[FenBufferSize];
+    BoardToFen(b, fen);
+    failure = what + " at " + fen;
+  }
+};
+
+// Perft that also checks, at every node: make then unmake restores the board exactly, the
+// incremental keys equal a full recomputation, and the position is consistent.
+inline uint64_t PerftChecked(Board& b, int depth, PerftCheck& check) {
+  Board fresh;
+  BoardCopy(fresh, b);
+  HashKeyUpdate(fresh);
+  if (fresh.hashkey != b.hashkey || fresh.pawnhashkey != b.pawnhashkey) check.Fail(b, "keys differ");
+  if (int code = BoardValidate(b)) check.Fail(b, "BoardValidate " + std::to_string(code));
+  if (depth == 0) return 1;
+  MoveList list;
+  GenMoves(b, list);
+  uint64_t nodes = 0;
+  for (int i = 0; i < list.count; i++) {
+    Board before;
+    BoardCopy(before, b);
+    UndoRecord u;
+    MoveMakeS(b, list.moves[i].move, u);
+    if (b.xincheck) check.Fail(b, "move leaves king attacked");
+    nodes += PerftChecked(b, depth - 1, check);
+    MoveUnMakeS(b, u);
+    if (int code = BoardIsEqual(before, b)) check.Fail(b, "unmake differs " + std::to_string(code));
+  }
+  return nodes;
+}
