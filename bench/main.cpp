@@ -9,16 +9,20 @@ int EvalBenchEvalCommand(int argc, char** argv);  // bench/eval.cpp
 int EvalBenchSeeCommand(int argc, char** argv);   // bench/eval.cpp
 void EvalBenchMeasure();                          // bench/eval.cpp
 int MovesBenchCommand(int argc, char** argv);     // bench/moves.cpp
+int PerftBenchCommand(int argc, char** argv);     // bench/perft.cpp
+void PerftBenchMeasure();                         // bench/perft.cpp
 
 // Each subsystem's bench file defines its entries; they are listed here.
 static const BenchCommandEntry kCommands[] = {
     {"eval", "eval FEN [COMPUTER_SIDE]", EvalBenchEvalCommand},
     {"see", "see FEN MOVE", EvalBenchSeeCommand},
     {"moves", "moves FEN", MovesBenchCommand},
+    {"perft", "perft DEPTH FEN", PerftBenchCommand},
     {nullptr, nullptr, nullptr},
 };
 
 static const BenchMeasure kMeasures[] = {
+    PerftBenchMeasure,
     EvalBenchMeasure,
     nullptr,
 };
