@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/fen.h"
@@ -60,4 +61,20 @@ inline uint64_t PerftChecked(Board& b, int depth, PerftCheck& check) {
     if (int code = BoardIsEqual(before, b)) check.Fail(b, "unmake differs " + std::to_string(code));
   }
   return nodes;
+}
+
+// Coordinate text of a move, e.g. e7e8q, with "/ep" and "/castle" marks for the flags.
+inline std::string MoveText(Move m) {
+  std::string text = std::string(algbr[MoveFrom(m)]) + algbr[MoveTo(m)];
+  if (MovePromotion(m)) text += lnotation[MovePromotion(m)];
+  if (m & MoveEnPassant) text += "/ep";
+  if (m & MoveCastle) text += "/castle";
+  return text;
+}
+
+// The moves of a list as texts, in list order.
+inline std::vector<std::string> MoveTexts(const MoveList& list) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < list.count; i++) texts.push_back(MoveText(list.moves[i].move));
+  return texts;
 }
