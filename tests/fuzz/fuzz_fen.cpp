@@ -39,31 +39,32 @@ void Exercise(Board& b, const char* text) {
   GenPseudoNonCaptures(b, part);
   Check(captures + part.count == all.count, "captures + non-captures != all", text);
   GenPseudoCheckEscapes(b, part);
-  // With several kings of a side the king square after an unmake is the one that moved, so
-  // the board is compared only with one king each and put back otherwise.
-  bool one_king_each =
-      bitcount(b.pieceset[white][king]) == 1 && bitcount(b.pieceset[black][king]) == 1;
+  // Make/unmake restores only records that validate: with several kings the king square
+  // after an unmake is the one that moved, and an en-passant square without the pawn that
+  // made the double step gives a capture of a pawn that is not there. Elsewhere the board
+  // is only put back.
+  bool valid = BoardValidate(b) == 0;
   for (int i = 0; i < all.count; i++) {
     Move m = all.moves[i].move;
     UndoRecord undo;
     MoveMakeS(b, m, undo);
     MoveUnMakeS(b, undo);
-    if (one_king_each) Check(BoardIsEqual(before, b) == 0, "make/unmake changed the board", text);
+    if (valid) Check(BoardIsEqual(before, b) == 0, "make/unmake changed the board", text);
     BoardCopy(b, before);
   }
   MoveList legal;
   GenMoves(b, legal);
-  if (one_king_each) Check(BoardIsEqual(before, b) == 0, "GenMoves changed the board", text);
+  if (valid) Check(BoardIsEqual(before, b) == 0, "GenMoves changed the board", text);
   BoardCopy(b, before);
   // Reading back SAN is only promised for positions that could arise in a game.
-  bool sound = BoardValidate(b) == 0 && !b.xincheck && !PawnsOnEdgeRanks(b);
+  bool sound = valid && !b.xincheck && !PawnsOnEdgeRanks(b);
   for (int i = 0; i < legal.count; i++) {
     Move m = legal.moves[i].move;
     char san[MoveSANSize], lan[MoveLANSize];
     MoveToSAN(b, m, san);
     MoveToLAN(m, lan);
     Check(strlen(san) < MoveSANSize && strlen(lan) < MoveLANSize, "move text too long", text);
-    if (one_king_each) Check(BoardIsEqual(before, b) == 0, "MoveToSAN changed the board", text);
+    if (valid) Check(BoardIsEqual(before, b) == 0, "MoveToSAN changed the board", text);
     BoardCopy(b, before);
     if (!sound) continue;
     Move back = 0;
