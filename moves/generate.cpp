@@ -84,10 +84,14 @@ inline void GenPawnDoublePushes(const Board& b, MoveEntry*& cursor) {
   }
 }
 
-// The en-passant target: the square, when set and empty.
+// The en-passant target: the square, when it is set, empty, and the opponent's pawn stands
+// just beyond it (a position read from text may claim any square).
 inline BitBoard EnPassantTarget(const Board& b) {
-  if (b.epsquare < 0) return 0;
-  BitBoard bit = Bit(b.epsquare);
+  const int ep = b.epsquare;
+  if (ep < 0) return 0;
+  const int x = b.side == white ? ep - 8 : ep + 8;
+  if (x < 0 || x > 63 || !(b.pieceset[b.side ^ 1][pawn] & Bit(x))) return 0;
+  const BitBoard bit = Bit(ep);
   return (b.blocker & bit) ? 0 : bit;
 }
 

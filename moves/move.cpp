@@ -291,7 +291,9 @@ int PawnMoveIsPseudoLegal(const Board& b, Move m, int s, int f, int t) {
   const bool capture = (bitboards.StepTargets[ptype[s]][f] & target) != 0;
   bool ok;
   if (m & MoveEnPassant) {
-    ok = capture;  // t is the en-passant square, tested by the caller
+    // t is the en-passant square (tested by the caller): empty, with the pawn beyond it.
+    const int x = s == white ? t - 8 : t + 8;
+    ok = capture && !(b.blocker & target) && x >= 0 && x < 64 && (b.pieceset[o][pawn] & Bit(x));
   } else if (capture && (b.friends[o] & target)) {
     ok = true;
   } else {
