@@ -1,5 +1,6 @@
 // Start-up, the command line, end of input and the log's frame.
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ struct CommandLineCase {
   std::string out;
   int status;
 };
+
+// Names the case by its words in test listings, instead of dumping the record's bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+  *os << (c.pty ? "tty" : "pipe");
+  for (const std::string& a : c.args) *os << ' ' << a;
+}
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
