@@ -1,7 +1,11 @@
 // Reading FEN/EPD text, writing FEN, and the consistency check.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -9,6 +13,7 @@
 #include "board/board.h"
 #include "board/fen.h"
 #include "board/hashkey.h"
+#include "settings/log.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -156,6 +161,25 @@ TEST(Fen, CastlingRightsAreCorrectedNotRejected) {
   // An empty castling field is accepted.
   ASSERT_EQ(BoardFromFen(b, "4k3/8/8/8/8/8/8/4K3 w  - 0 1"), 0);
   EXPECT_EQ(b.castling, 0);
+}
+
+TEST(Fen, FailuresAndCorrectionsAreLogged) {
+  char dir[] = "/tmp/vexchess-fentest-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/fen.log";
+  LogSetFile(LogDefault, path.c_str());
+  LogSetState(LogDefault, 1);
+  Board b;
+  EXPECT_EQ(BoardFromFen(b, "4k3/8/8/8/8/8/8/4K3 w - e4 0 1"), 1);
+  EXPECT_EQ(BoardFromFen(b, "4k3/8/8/8/8/8/8/5K1R w K - 0 1"), 0);
+  EXPECT_EQ(b.castling, 0);
+  LogSetState(LogDefault, 0);
+  std::ifstream in(path);
+  std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("ParseEPD(): Error 7\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Correcting invalid castling rights 'K'!\n"), std::string::npos) << log;
+  unlink(path.c_str());
+  rmdir(dir);
 }
 
 TEST(Fen, EpdOperations) {
