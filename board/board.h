@@ -124,6 +124,12 @@ void BoardInitTables();
 
 // Lowest-numbered square of a non-empty set.
 inline int leadz(BitBoard b) { return __builtin_clzll(b); }
+// Takes the lowest-numbered square out of a non-empty set and returns it.
+inline int PopFirst(BitBoard& b) {
+  int sq = leadz(b);
+  b ^= 0x8000000000000000ULL >> sq;
+  return sq;
+}
 // Number of squares in a set.
 inline int bitcount(BitBoard b) { return __builtin_popcountll(b); }
 

@@ -46,14 +46,12 @@ BitBoard AttackXTo(const Board& b, int sq, int side) {
   BitBoard pawns = bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn];
   BitBoard seeThrough = p[bishop] | p[queen] | q[bishop] | q[queen] | pawns;
   for (BitBoard c = (bitboards.StepTargets[bishop][sq] & (p[bishop] | p[queen])) | pawns; c;) {
-    int x = leadz(c);
-    c &= bitboards.SquareClear[x];
+    int x = PopFirst(c);
     if (!(Between(sq, x) & b.blocker & ~seeThrough)) set |= bitboards.SquareBit[x];
   }
   seeThrough = p[rook] | p[queen] | q[rook] | q[queen];
   for (BitBoard c = bitboards.StepTargets[rook][sq] & (p[rook] | p[queen]); c;) {
-    int x = leadz(c);
-    c &= bitboards.SquareClear[x];
+    int x = PopFirst(c);
     if (!(Between(sq, x) & b.blocker & ~seeThrough)) set |= bitboards.SquareBit[x];
   }
   return set;

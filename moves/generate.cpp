@@ -32,28 +32,23 @@ inline bool LastRank(int side, int to) { return side == white ? to > 55 : to < 8
 inline void GenPieceMoves(const Board& b, MoveEntry*& cursor, BitBoard targets) {
   const BitBoard* p = b.pieceset[b.side];
   for (BitBoard set = p[knight]; set;) {
-    int f = leadz(set);
-    set &= bitboards.SquareClear[f];
+    int f = PopFirst(set);
     BitToMove(f, cursor, bitboards.StepTargets[knight][f] & targets);
   }
   for (BitBoard set = p[king]; set;) {
-    int f = leadz(set);
-    set &= bitboards.SquareClear[f];
+    int f = PopFirst(set);
     BitToMove(f, cursor, bitboards.StepTargets[king][f] & targets);
   }
   for (BitBoard set = p[bishop]; set;) {
-    int f = leadz(set);
-    set &= bitboards.SquareClear[f];
+    int f = PopFirst(set);
     BitToMove(f, cursor, SlideBishop(b, f) & targets);
   }
   for (BitBoard set = p[rook]; set;) {
-    int f = leadz(set);
-    set &= bitboards.SquareClear[f];
+    int f = PopFirst(set);
     BitToMove(f, cursor, SlideRook(b, f) & targets);
   }
   for (BitBoard set = p[queen]; set;) {
-    int f = leadz(set);
-    set &= bitboards.SquareClear[f];
+    int f = PopFirst(set);
     BitToMove(f, cursor, SlideQueen(b, f) & targets);
   }
 }
@@ -62,26 +57,49 @@ inline void GenPieceMoves(const Board& b, MoveEntry*& cursor, BitBoard targets) 
 inline BitBoard Forward(int side, BitBoard set) { return side == white ? set >> 8 : set << 8; }
 
 // Pawn pushes onto empty squares: single pushes whose destination is in `mask`.
+inline BitBoard LastRankMask(int side) { return bitboards.RankMask[side == white ? 7 : 0]; }
+
+// Pawn moves onto each square of `set` from the square `back` behind it, in ascending order
+// of destination: the four promotions on the last rank, one move elsewhere (with the
+// en-passant flag onto `ep`).
+inline void AddPawnTargets(MoveEntry*& cursor, int side, BitBoard set, int back, BitBoard ep) {
+  const BitBoard promotions = set & LastRankMask(side);
+  BitBoard plain = set & ~promotions;
+  if (side == black)
+    for (BitBoard p = promotions; p;) {
+      int t = PopFirst(p);
+      AddPawnMove(cursor, t + back, t, true);
+    }
+  // Filled from the back, as in BitToMove.
+  MoveEntry* const end = cursor + bitcount(plain);
+  MoveEntry* e = end;
+  while (plain) {
+    const int t = 63 - __builtin_ctzll(plain);
+    const BitBoard bit = plain & (0 - plain);
+    plain &= plain - 1;
+    --e;
+    e->move = MoveBuild(t + back, t, 0, (bit & ep) ? MoveEnPassant : 0);
+    e->score = 0;
+  }
+  cursor = end;
+  if (side == white)
+    for (BitBoard p = promotions; p;) {
+      int t = PopFirst(p);
+      AddPawnMove(cursor, t + back, t, true);
+    }
+}
+
+// Pawn pushes onto empty squares: single pushes whose destination is in `mask`.
 inline void GenPawnPushes(const Board& b, MoveEntry*& cursor, BitBoard mask) {
   const int s = b.side;
-  const int back = s == white ? -8 : 8;
-  for (BitBoard set = Forward(s, b.pieceset[s][pawn]) & ~b.blocker & mask; set;) {
-    int t = leadz(set);
-    set &= bitboards.SquareClear[t];
-    AddPawnMove(cursor, t + back, t, LastRank(s, t));
-  }
+  AddPawnTargets(cursor, s, Forward(s, b.pieceset[s][pawn]) & ~b.blocker & mask, s == white ? -8 : 8, 0);
 }
 
 inline void GenPawnDoublePushes(const Board& b, MoveEntry*& cursor) {
   const int s = b.side;
   const BitBoard start = bitboards.RankMask[s == white ? 1 : 6];
   const BitBoard once = Forward(s, b.pieceset[s][pawn] & start) & ~b.blocker;
-  const int back = s == white ? -16 : 16;
-  for (BitBoard set = Forward(s, once) & ~b.blocker; set;) {
-    int t = leadz(set);
-    set &= bitboards.SquareClear[t];
-    Add(cursor, MoveBuild(t + back, t));
-  }
+  AddPawnTargets(cursor, s, Forward(s, once) & ~b.blocker, s == white ? -16 : 16, 0);
 }
 
 // The en-passant target: the square, when it is set, empty, and the opponent's pawn stands
@@ -102,27 +120,12 @@ inline void GenPawnCaptures(const Board& b, MoveEntry*& cursor) {
   const BitBoard ep = EnPassantTarget(b);
   const BitBoard targets = b.friends[s ^ 1] | ep;
   const BitBoard notA = ~bitboards.FileMask[0], notH = ~bitboards.FileMask[7];
-  BitBoard first, second;
-  int back1, back2;
   if (s == white) {
-    first = ((pawns & notA) >> 7) & targets;   // up-left: to = from + 7
-    second = ((pawns & notH) >> 9) & targets;  // up-right: to = from + 9
-    back1 = -7;
-    back2 = -9;
+    AddPawnTargets(cursor, s, ((pawns & notA) >> 7) & targets, -7, ep);  // up-left: from + 7
+    AddPawnTargets(cursor, s, ((pawns & notH) >> 9) & targets, -9, ep);  // up-right: from + 9
   } else {
-    first = ((pawns & notH) << 7) & targets;   // down-right: to = from - 7
-    second = ((pawns & notA) << 9) & targets;  // down-left: to = from - 9
-    back1 = 7;
-    back2 = 9;
-  }
-  for (int pass = 0; pass < 2; pass++) {
-    BitBoard set = pass == 0 ? first : second;
-    const int back = pass == 0 ? back1 : back2;
-    while (set) {
-      int t = leadz(set);
-      set &= bitboards.SquareClear[t];
-      AddPawnMove(cursor, t + back, t, LastRank(s, t), (Bit(t) & ep) ? MoveEnPassant : 0);
-    }
+    AddPawnTargets(cursor, s, ((pawns & notH) << 7) & targets, 7, ep);   // down-right: from - 7
+    AddPawnTargets(cursor, s, ((pawns & notA) << 9) & targets, 9, ep);   // down-left: from - 9
   }
 }
 
@@ -149,8 +152,6 @@ inline void GenCastling(const Board& b, MoveEntry*& cursor) {
   }
 }
 
-inline BitBoard LastRankMask(int side) { return bitboards.RankMask[side == white ? 7 : 0]; }
-
 // Whether sq is attacked by the pieces of `side` outside `removed`, with occupancy `occ`.
 inline bool AttackedAfter(const Board& b, int sq, int side, BitBoard occ, BitBoard removed) {
   const BitBoard* p = b.pieceset[side];
@@ -159,13 +160,11 @@ inline bool AttackedAfter(const Board& b, int sq, int side, BitBoard occ, BitBoa
   if (bitboards.StepTargets[king][sq] & p[king] & keep) return true;
   if (bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn] & keep) return true;
   for (BitBoard c = bitboards.StepTargets[bishop][sq] & (p[bishop] | p[queen]) & keep; c;) {
-    int x = leadz(c);
-    c &= bitboards.SquareClear[x];
+    int x = PopFirst(c);
     if (!(Between(sq, x) & occ)) return true;
   }
   for (BitBoard c = bitboards.StepTargets[rook][sq] & (p[rook] | p[queen]) & keep; c;) {
-    int x = leadz(c);
-    c &= bitboards.SquareClear[x];
+    int x = PopFirst(c);
     if (!(Between(sq, x) & occ)) return true;
   }
   return false;
@@ -178,8 +177,7 @@ inline BitBoard PinnedPieces(const Board& b, int side, int k) {
                      (bitboards.StepTargets[rook][k] & (o[rook] | o[queen]));
   BitBoard pinned = 0;
   while (pinners) {
-    int x = leadz(pinners);
-    pinners &= bitboards.SquareClear[x];
+    int x = PopFirst(pinners);
     BitBoard between = Between(k, x) & b.blocker;
     if (between && !(between & (between - 1)) && (between & b.friends[side])) pinned |= between;
   }
@@ -230,14 +228,19 @@ inline bool LegalMove(const Board& b, Move m, int k, bool inCheck, BitBoard pinn
 }  // namespace
 
 void BitToMove(int from, MoveEntry*& cursor, BitBoard targets) {
+  // Filled from the back with the highest-numbered square first, so that the list is in
+  // ascending order while each step only clears the lowest bit.
   const Move base = from << 6;
+  MoveEntry* const end = cursor + bitcount(targets);
+  MoveEntry* p = end;
   while (targets) {
-    int t = leadz(targets);
-    targets &= bitboards.SquareClear[t];
-    cursor->move = base | t;
-    cursor->score = 0;
-    cursor++;
+    const int t = 63 - __builtin_ctzll(targets);
+    targets &= targets - 1;
+    --p;
+    p->move = base | t;
+    p->score = 0;
   }
+  cursor = end;
 }
 
 void GenPseudoMoves(Board& b, MoveList& list) {
@@ -280,8 +283,7 @@ void GenPseudoCheckEscapes(Board& b, MoveList& list) {
     const int c = leadz(checkers);
     const bool promotes = LastRank(s, c);
     for (BitBoard set = AttackTo(b, c, s) & ~mine[king]; set;) {
-      int f = leadz(set);
-      set &= bitboards.SquareClear[f];
+      int f = PopFirst(set);
       if (PinnedOnKing(b, f, s)) continue;
       if (mine[pawn] & Bit(f))
         AddPawnMove(cursor, f, c, promotes);
@@ -293,8 +295,7 @@ void GenPseudoCheckEscapes(Board& b, MoveList& list) {
     if (ep && c == (s == white ? b.epsquare - 8 : b.epsquare + 8)) {
       const int e = b.epsquare;
       for (BitBoard set = bitboards.StepTargets[ptype[o]][e] & mine[pawn]; set;) {
-        int f = leadz(set);
-        set &= bitboards.SquareClear[f];
+        int f = PopFirst(set);
         if (PinnedOnKing(b, f, s)) continue;
         // The capture may still uncover the king along the rank the two pawns leave.
         const BitBoard occ = (b.blocker & bitboards.SquareClear[f] & bitboards.SquareClear[c]) | ep;
@@ -306,13 +307,11 @@ void GenPseudoCheckEscapes(Board& b, MoveList& list) {
     if (slider[b.cboard[c]]) {
       const BitBoard diagonal = mine[bishop] | mine[queen], straight = mine[rook] | mine[queen];
       for (BitBoard between = Between(k, c); between;) {
-        const int sq = leadz(between);
-        between &= bitboards.SquareClear[sq];
+        const int sq = PopFirst(between);
         BitBoard movers = (bitboards.StepTargets[knight][sq] & mine[knight]) |
                           (SlideBishop(b, sq) & diagonal) | (SlideRook(b, sq) & straight);
         while (movers) {
-          int f = leadz(movers);
-          movers &= bitboards.SquareClear[f];
+          int f = PopFirst(movers);
           if (!PinnedOnKing(b, f, s)) Add(cursor, MoveBuild(f, sq));
         }
         const int push = s == white ? sq - 8 : sq + 8;
@@ -329,13 +328,11 @@ void GenPseudoCheckEscapes(Board& b, MoveList& list) {
 
   BitBoard targets = bitboards.StepTargets[king][k] & ~b.friends[s];
   for (BitBoard set = checkers; set;) {
-    int c = leadz(set);
-    set &= bitboards.SquareClear[c];
+    int c = PopFirst(set);
     if (slider[b.cboard[c]]) targets &= ~bitboards.RayMask[c][directions[c][k]];
   }
   while (targets) {
-    int t = leadz(targets);
-    targets &= bitboards.SquareClear[t];
+    int t = PopFirst(targets);
     if (!SqAtakd(b, t, o)) Add(cursor, MoveBuild(k, t));
   }
   list.count = (int32_t)(cursor - list.moves);
