@@ -130,8 +130,17 @@ inline int PopFirst(BitBoard& b) {
   b ^= 0x8000000000000000ULL >> sq;
   return sq;
 }
-// Number of squares in a set.
-inline int bitcount(BitBoard b) { return __builtin_popcountll(b); }
+// Number of squares in a set (bit arithmetic unless the processor has its own instruction).
+inline int bitcount(BitBoard b) {
+#ifdef __POPCNT__
+  return __builtin_popcountll(b);
+#else
+  b = b - ((b >> 1) & 0x5555555555555555ULL);
+  b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+  b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return (int)((b * 0x0101010101010101ULL) >> 56);
+#endif
+}
 
 // Slide attacks of a piece on sq along each line, up to and including the first occupied
 // square in each direction.
