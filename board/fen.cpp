@@ -67,15 +67,15 @@ bool CastlePiecesThere(const Board& b, int side, int kingSq, int rookSq) {
          (b.pieceset[side][rook] & bitboards.SquareBit[rookSq]);
 }
 
+// Reads the castling field letter by letter; *p is left on the space that ends it.
 int ReadCastling(Board& b, const char*& p) {
-  if (*p == '-') {
-    p++;
-    return *p == ' ' ? 0 : 6;
-  }
   for (; *p != ' '; p++) {
     int right = 0;
     bool there = false;
     switch (*p) {
+      case '-':
+        if (p[1] != ' ') return 6;
+        continue;
       case 'K': right = CastleWK; there = CastlePiecesThere(b, white, E1, H1); break;
       case 'Q': right = CastleWQ; there = CastlePiecesThere(b, white, E1, A1); break;
       case 'k': right = CastleBK; there = CastlePiecesThere(b, black, E8, H8); break;

@@ -123,6 +123,7 @@ TEST(Fen, ErrorNumbers) {
       {"4k3/8/8/8/8/8/8/4K3 w ", 5},
       {"4k3/8/8/8/8/8/8/4K3 w -", 6},
       {"4k3/8/8/8/8/8/8/4K3 w -K - 0 1", 6},
+      {"4k3/8/8/8/8/8/8/4K3 w K-Q - 0 1", 6},
       {"4k3/8/8/8/8/8/8/4K3 w - e4 0 1", 7},
       {"4k3/8/8/8/8/8/8/4K3 w - i3 0 1", 7},
       {"4k3/8/8/8/8/8/8/4K3 w - ", 7},
@@ -158,6 +159,9 @@ TEST(Fen, CastlingRightsAreCorrectedNotRejected) {
   EXPECT_EQ(b.castling, CastleBK | CastleBQ);
   ASSERT_EQ(BoardFromFen(b, "r3k3/8/8/8/8/8/8/R3K2R w qkKqQ - 0 1"), 0);
   EXPECT_EQ(b.castling, CastleWK | CastleWQ | CastleBQ);
+  // A minus sign after letters is read like any other character of the field.
+  ASSERT_EQ(BoardFromFen(b, "4k3/8/8/8/8/8/8/4K2R w K- - 0 1"), 0);
+  EXPECT_EQ(b.castling, CastleWK);
   // An empty castling field is accepted.
   ASSERT_EQ(BoardFromFen(b, "4k3/8/8/8/8/8/8/4K3 w  - 0 1"), 0);
   EXPECT_EQ(b.castling, 0);
