@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "board/board.h"
 #include "board/fen.h"
 #include "board/hashkey.h"
+#include "tests/support/e2e.h"
 
 namespace {
 
@@ -240,6 +243,20 @@ TEST(HashKey, InitialPositionIsThePublishedKey) {
   EXPECT_EQ(hashcode[black][pawn][A7], Random64[A7]);
   EXPECT_EQ(ephash[E3], ephash[E6]);
   EXPECT_EQ(ephash[E3], Random64[772 + 4]);
+}
+
+TEST(HashKey, RandomTableMatchesThePublishedList) {
+  VEX_NEED_TESTDATA(path, "polyglot-random64.txt");
+  std::ifstream in(path);
+  std::string line;
+  int index = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    ASSERT_LT(index, 781) << line;
+    EXPECT_EQ(Random64[index], std::stoull(line, nullptr, 16)) << "entry " << index;
+    index++;
+  }
+  EXPECT_EQ(index, 781);
 }
 
 TEST(HashKey, DiffersFromPolyGlotOnlyByAnUncapturableEnPassantSquare) {
