@@ -54,6 +54,13 @@ TEST(MoveList, PickRandomFollowsTheWeights) {
   EXPECT_EQ(MoveListPickRandom(zero), nullptr);
   MoveList none = Scored({});
   EXPECT_EQ(MoveListPickRandom(none), nullptr);
+  // The number is drawn even for an empty list, so later draws do not depend on it.
+  srand(7);
+  rand();
+  int second = rand();
+  srand(7);
+  MoveListPickRandom(none);
+  EXPECT_EQ(rand(), second);
 }
 
 TEST(MoveSeq, PrependAndShift) {
