@@ -52,7 +52,8 @@ bool is_button_type(const char* type) {
 }  // namespace
 
 void vexchess_set_option(const char* name, const char* value) {
-  Log("Setting %s to %s\n", name, value);
+  // The value is cut in the log line so that the line keeps its newline.
+  Log("Setting %s to %.*s\n", name, REPLY_ECHO_MAX, value);
   if (OptionSet(Option, name, value)) option_apply(name);
 }
 
@@ -81,7 +82,8 @@ void cmd_option() {
   }
   const OptionEntry* entry = OptionFind(Option, name);
   if (!entry) {
-    Output("Error (unknown option): %s\n", name);
+    // A name of any length: the echo is cut so that the reply keeps its newline.
+    Output("Error (unknown option): %.*s\n", REPLY_ECHO_MAX, name);
     return;
   }
   bool has_value = value[0] != '\0' && strcmp(value, kNoValue) != 0;

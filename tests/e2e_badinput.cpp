@@ -89,3 +89,24 @@ TEST(BadInput, TerminalPartialLastLine) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, console_start() + "pong 1\npong 2\n");
 }
+
+TEST(BadInput, LongOptionLinesKeepTheirNewlines) {
+  // An unknown name of a full piece: the reply is cut, but keeps its newline, so the rest of
+  // the line gets its own answer on a line of its own.
+  std::string name(5000, 'x');
+  std::string value(5000, 'y');
+  RunResult r = run_lines("option " + name + "\noption GameFile = " + value + "\nping done\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Error (unknown option): " + std::string(4096 - 128, 'x') + "\n" +
+                       "Error (unknown command): " + std::string(5000 - 4088, 'x') + "\n" +
+                       "Error (unknown command): " + std::string(5000 - 4077, 'y') + "\n" +
+                       "pong done\n");
+  // The log line of the setting is closed too: the trace goes on on a line of its own.
+  std::vector<std::string> lines = split_lines(log_without_timestamps(r.log()));
+  size_t i = 0;
+  while (i < lines.size() && lines[i].rfind("DEBUG: Setting GameFile to ", 0) != 0) i++;
+  ASSERT_LT(i + 1, lines.size());
+  EXPECT_EQ(lines[i], "DEBUG: Setting GameFile to " + std::string(4096 - 128, 'y'));
+  EXPECT_EQ(lines[i + 1], "DEBUG: input_status = 1");
+  EXPECT_TRUE(every_line_stamped(r.log()));
+}
