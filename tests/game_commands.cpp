@@ -9,6 +9,7 @@
 #include "game/input.h"
 #include "game/protocol.h"
 #include "settings/log.h"
+#include "settings/option.h"
 #include "settings/text.h"
 
 namespace {
@@ -151,4 +152,33 @@ TEST_F(GameCommands, LineIsEmptiedAfterItsHandler) {
   EXPECT_EQ(flags.load(), FLAG_POST);
   run("unknown words\n");
   EXPECT_EQ(inputstr[0], '\0');
+}
+
+// What the option commands leave in the registry: check values as "true"/"false", names
+// found ignoring case, blanks inside a value kept, errors changing nothing.
+TEST_F(GameCommands, OptionCommandsStoreTheirValues) {
+  OptionInit(Option);
+  struct Case {
+    const char* line;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"option log=0\n", "Log", "false"},
+      {"option BookRandom  =  TRUE  \n", "BookRandom", "true"},
+      {"option Book = yes\n", "Book", "false"},
+      {"option GameFile = my  games.pgn \n", "GameFile", "my  games.pgn"},
+      {"option GameFile\n", "GameFile", "my  games.pgn"},
+      {"option ClearHash=1\n", "ClearHash", "0"},
+      {"option ClearHash\n", "ClearHash", "<empty>"},
+      {"null off\n", "NullMovePruning", "false"},
+      {"null on\n", "NullMovePruning", "true"},
+      {"null maybe\n", "NullMovePruning", "true"},
+      {"hash off\n", "UseTT", "false"},
+      {"hash on\n", "UseTT", "true"},
+  };
+  for (const Case& c : cases) {
+    run(c.line);
+    EXPECT_STREQ(OptionGet(Option, c.name), c.value) << c.line;
+  }
+  OptionClear(Option);
 }
