@@ -55,3 +55,51 @@ TEST_F(EvalTest, KingMiddlegameScaledByPhase) {
   Prepare(b, Params());
   EXPECT_EQ(ScoreK(b, Params(), 0), 15 * 5 / 8 - 40);
 }
+
+TEST_F(EvalTest, KingMiddlegameTermsOneAtATime) {
+  // Black keeps its full army at home in the first cases, so it has a pawn on every file,
+  // no man in white's half and no levers. Phase p gives s = (EndingKing*p + KingSq*(6-p))/6
+  // before the terms; the sum is scaled by factor[p]/8, rounding toward zero.
+  struct {
+    const char* fen;
+    int computer_side;
+    int expected;
+    const char* why;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/5PPP/R2QK2R w KQkq - 0 1", 1, -84,
+       "phase 2, e1: (18*2 + 16*4)/6 = 16; one shelter pawn f2 -30; both rooks unmoved: the "
+       "queen side's empty b2 c2 d2 count, -60 (the full f2 g2 h2 would give +5); no white "
+       "e-pawn -10"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/5PPP/1R1QK2R w Kkq - 0 1", 1, -19,
+       "the a-rook stands on b1 (moved): only the h-corner rook counts, f2 g2 h2 +5: "
+       "16 - 30 + 5 - 10"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/5P1P/R2Q2KR w kq - 0 1", 0, -27,
+       "phase 3, engine's king g1: (6*3 + 32*3)/6 = 19; shelter f2 h2 +0; no g-pawn with a "
+       "pawn on f2 -30; no white g-pawn -10; rook h1 shut in by the king on g -10: "
+       "-31 * 7/8 = -27 (toward zero)"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/5P1P/R2Q2KR w kq - 0 1", 1, 7,
+       "the same king not the engine's: 19 - 10 = 9, 9 * 7/8 = 7"},
+      {"r1bq1rk1/ppp2ppp/8/8/2p5/1P1n4/P1P5/1K1QR2R w - - 0 1", 1, -42,
+       "phase 3, b1: (6*3 + 24*3)/6 = 15; shelter a2 c2 +0; files b and a hold pawns of "
+       "both sides; b3 against c4 with the kings on opposite wings -13; black c4 and Nd3 "
+       "in white's queen-side half against the queen d1 alone -50: -48 * 7/8"},
+      {"K6k/PP4pp/4qr2/8/8/8/8/R2Q3R w - - 0 1", 1, -42,
+       "phase 5, a8: (0*5 + 24*1)/6 = 4; no rank in front of a king on rank 8: no shelter "
+       "pawn, -60; no black pawn on files a and b -6 -6: -68 * 5/8 = -42"},
+  };
+  for (const auto& c : cases) {
+    const Board b = Pos(c.fen);
+    const SearchParams params = Params(c.computer_side);
+    Prepare(b, params);
+    EXPECT_EQ(ScoreK(b, params, 0), c.expected) << c.why << ": " << c.fen;
+  }
+
+  // After castling short without the h-pawn: king g1 (19, phase 3), shelter f2 g2 +0, no
+  // white h-pawn on the neighbouring file -10, broken castled shelter -20: -11 * 7/8 = -9.
+  Board b = Pos("rnbqkbnr/pppppppp/8/8/8/8/5PP1/R2QK2R w KQkq - 0 1");
+  MoveMake(b, MoveWhiteCastleKing);
+  ASSERT_EQ(b.castled[0], 1);
+  ASSERT_EQ(b.phase, 3);
+  Prepare(b, Params());
+  EXPECT_EQ(ScoreK(b, Params(), 0), -9);
+}

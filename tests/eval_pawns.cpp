@@ -46,6 +46,12 @@ const PawnCase kPawnCases[] = {
      "kings on the same wing: no storm"},
     {"4k3/8/8/3pp3/3PP3/8/8/4K3 w - - 0 1", 0, 50,
      "d4 25 + e4 25; rams count only for the root side"},
+    {"4k3/8/8/4p3/3p4/3P4/8/4K3 w - - 0 1", 0, -8,
+     "d3 6; e5 hits its stop square d4, but a pawn stands there, so it is not backward; "
+     "isolated with an enemy pawn on the file -14"},
+    {"4k2K/8/8/8/8/3p4/8/8 b - - 0 1", 1, 500,
+     "black d3 (root side, no root-side terms apply): square 16 + passed 192*8/12 = 128, "
+     "isolated -28; race, black to move, king h8 outside the square: + 2*192"},
 };
 }  // namespace
 

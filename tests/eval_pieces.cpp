@@ -29,6 +29,9 @@ const PieceCase kPieceCases[] = {
      "fianchetto +8"},
     {"4k2B/8/8/8/8/8/6B1/6K1 w - - 0 1", kB, 0, 129,
      "g2 65 as above; h8: a1..g7 (7), near e8 g7 f6 2, 28, centre 16: 46; pair +18"},
+    {"B3k2B/8/8/8/8/8/6B1/6K1 w - - 0 1", kB, 0, 177,
+     "three bishops: g2 65 and h8 46 as above; a8: b7..h1 seeing through g2 (7), near g1 "
+     "f3 g2 h1 3, near e8 c6 1, 28, centre c6 d5 e4 f3 16: 48; the pair bonus once +18"},
     {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", kR, 0, 47,
      "phase 8, a1: b1..e1 and a2..a8 (11); near e1 c1 d1 e1 3, 44: 47; no file bonus"},
     {"3qk3/8/8/8/8/8/8/R2QK3 w - - 0 1", kR, 0, 58,
@@ -41,9 +44,18 @@ const PieceCase kPieceCases[] = {
      "eighth +30"},
     {"4k3/8/P7/8/8/8/8/R3K3 w - - 0 1", kR, 0, 45,
      "phase 8, a1 behind its passed pawn a6: A = a2..a6 b1..e1, 3 + 36 = 39; +6"},
+    {"3qk2r/8/P7/8/8/8/8/R3K3 w - - 0 1", kR, 0, 39,
+     "phase 6, the same rook: 39; the white-passer rule is off below phase 7, and the own "
+     "pawn on the file rules out the open-file bonus"},
+    {"R7/4k3/8/P7/8/8/8/4K3 w - - 0 1", kR, 0, 35,
+     "phase 8, a8 in front of its passed pawn a5: b8..h8, a7 a6 a5 (10), near e7 c8..g8 5, "
+     "40: 45; -10"},
     {"R7/7k/8/8/8/p7/8/4K3 w - - 0 1", kR, 0, 59,
      "a8: b8..h8, a7..a3 (12); near h7 f8 g8 h8 3, 48: 51; behind the black passer a3 +6; "
      "attacks the weak (isolated) a3 +2"},
+    {"R7/7k/8/6rq/8/p7/8/4K3 w - - 0 1", kR, 0, 64,
+     "phase 6, the same rook a8: 51; a file with only a black pawn +5; behind the black "
+     "passer a3 in every phase +6; the weak a3 +2"},
     {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", kQ, 0, 102,
      "d1: 18 squares, near e1 7, near e8 d6 d7 d8 3, 72, centre d3 d4 d5 d6 f3 20"},
     {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", kQ, 1, -25, "no queen: -25 for the engine's colour"},
