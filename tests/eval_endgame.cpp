@@ -45,6 +45,9 @@ TEST_F(EvalTest, LoneKing) {
   EXPECT_EQ(Eval(Pos("4k3/8/8/8/8/8/8/R3K3 b - - 0 1"), Params()), -90 - 550);
   EXPECT_EQ(Eval(Pos("4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1"), Params()), 0);  // two knights
   EXPECT_EQ(Eval(Pos("4k3/8/8/8/8/8/8/2B1K3 w - - 0 1"), Params()), 0);   // one bishop
+  // Two bishops make 700 without being bishop and knight: the general drive, 90 + 700.
+  EXPECT_EQ(Eval(Pos("4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1"), Params()), 90 + 700);
+  EXPECT_EQ(Eval(Pos("4k3/8/8/8/8/8/8/2B1KB2 b - - 0 1"), Params()), -90 - 700);
   EXPECT_EQ(Eval(Pos("4k3/8/8/8/8/8/8/4K3 w - - 0 1"), Params()), 0);     // bare kings
 }
 
@@ -79,6 +82,13 @@ TEST_F(EvalTest, BishopWithTheWrongRookPawn) {
   EXPECT_EQ(Eval(b, Params()), 390);
   // Defender e6 at distance 3, pawn and king no nearer: 5 * 3.
   EXPECT_EQ(Eval(Pos("8/8/4k3/8/8/8/7P/4KB2 w - - 0 1"), Params()), 15);
+  // Black's dark bishop f8 and h-pawns run to the light h1. Its most advanced pawn is h2
+  // (dP 1); the white king b1 is 6 away and moves first (tempo 1): 1 + 1 < 6, so the value
+  // is 550 - 0 - 10 * 1 = 540 for black, -540 for white to move.
+  b = Pos("5b2/4k3/8/8/7p/8/7p/1K6 w - - 0 1");
+  EXPECT_EQ(ScoreKBPK(b, flag), -540);
+  EXPECT_EQ(flag, KBPK_EXACT);
+  EXPECT_EQ(Eval(b, Params()), -540);
   // The defender keeps a pawn: the value bounds the score (upper bound for the bishop's
   // side to move, lower bound for the defender to move), here 0 both ways.
   b = Pos("7k/7p/8/8/8/8/7P/4KB2 w - - 0 1");
