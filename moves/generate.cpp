@@ -26,6 +26,8 @@ inline void AddPawnMove(MoveEntry*& cursor, int from, int to, bool lastRank, Mov
   }
 }
 
+constexpr int kPromotionOrder[4] = {queen, knight, rook, bishop};
+
 inline bool LastRank(int side, int to) { return side == white ? to > 55 : to < 8; }
 
 // Moves of knights, king, bishops, rooks and queens onto `targets`.
@@ -129,27 +131,25 @@ inline void GenPawnCaptures(const Board& b, MoveEntry*& cursor) {
   }
 }
 
-inline void GenCastling(const Board& b, MoveEntry*& cursor) {
+// Castling king side, then queen side. `homeAttacked` is whether the king's home square is
+// attacked when the caller knows it (0 or 1), else -1.
+inline void GenCastling(const Board& b, MoveEntry*& cursor, int homeAttacked = -1) {
   const int s = b.side, o = s ^ 1;
-  if (s == white) {
-    if ((b.castling & CastleWK) && (b.pieceset[white][rook] & Bit(H1)) &&
-        !(b.blocker & bitboards.LineTo[E1][G1]) && !SqAtakd(b, E1, o) && !SqAtakd(b, F1, o) &&
-        !SqAtakd(b, G1, o))
-      Add(cursor, MoveWhiteCastleKing);
-    if ((b.castling & CastleWQ) && (b.pieceset[white][rook] & Bit(A1)) &&
-        !(b.blocker & bitboards.LineTo[E1][B1]) && !SqAtakd(b, E1, o) && !SqAtakd(b, D1, o) &&
-        !SqAtakd(b, C1, o))
-      Add(cursor, MoveWhiteCastleQueen);
-  } else {
-    if ((b.castling & CastleBK) && (b.pieceset[black][rook] & Bit(H8)) &&
-        !(b.blocker & bitboards.LineTo[E8][G8]) && !SqAtakd(b, E8, o) && !SqAtakd(b, F8, o) &&
-        !SqAtakd(b, G8, o))
-      Add(cursor, MoveBlackCastleKing);
-    if ((b.castling & CastleBQ) && (b.pieceset[black][rook] & Bit(A8)) &&
-        !(b.blocker & bitboards.LineTo[E8][B8]) && !SqAtakd(b, E8, o) && !SqAtakd(b, D8, o) &&
-        !SqAtakd(b, C8, o))
-      Add(cursor, MoveBlackCastleQueen);
-  }
+  const int home = s == white ? E1 : E8;
+  const int kingSide = s == white ? CastleWK : CastleBK, queenSide = s == white ? CastleWQ : CastleBQ;
+  if (!(b.castling & (kingSide | queenSide))) return;
+  const BitBoard rooks = b.pieceset[s][rook];
+  const bool ks = (b.castling & kingSide) && (rooks & Bit(home + 3)) &&
+                  !(b.blocker & bitboards.LineTo[home][home + 2]);
+  const bool qs = (b.castling & queenSide) && (rooks & Bit(home - 4)) &&
+                  !(b.blocker & bitboards.LineTo[home][home - 3]);
+  if (!ks && !qs) return;
+  if (homeAttacked < 0) homeAttacked = SqAtakd(b, home, o);
+  if (homeAttacked) return;
+  if (ks && !SqAtakd(b, home + 1, o) && !SqAtakd(b, home + 2, o))
+    Add(cursor, s == white ? MoveWhiteCastleKing : MoveBlackCastleKing);
+  if (qs && !SqAtakd(b, home - 1, o) && !SqAtakd(b, home - 2, o))
+    Add(cursor, s == white ? MoveWhiteCastleQueen : MoveBlackCastleQueen);
 }
 
 // Whether sq is attacked by the pieces of `side` outside `removed`, with occupancy `occ`.
@@ -371,7 +371,243 @@ void MoveListFilter(Board& b, MoveList& list) {
   list.count = n;
 }
 
+namespace {
+
+// What the fused legal generator knows about the side to move: the king, the pieces
+// pinned to it, and the squares a non-king move must reach when in check.
+struct LegalState {
+  int k;
+  bool inCheck;
+  BitBoard pinned;
+  BitBoard checkMask;   // every square when not in check; none in double check
+  BitBoard restricted;  // origins whose targets need narrowing: the pinned, or all in check
+  MoveEntry* first;
+  int16_t* illegal;     // list indices of illegal entries, ascending
+  int nIllegal;
+};
+
+// The targets of the non-king piece on f that keep its king safe.
+inline BitBoard LegalTargets(const LegalState& ls, int f, BitBoard targets) {
+  if (ls.pinned & Bit(f))
+    targets = ls.inCheck ? 0 : targets & bitboards.RayMask[ls.k][directions[ls.k][f]];
+  return targets & ls.checkMask;
+}
+
+// One entry: the move with its captured piece filled in and a zero score.
+inline void PutLegal(const Board& b, MoveEntry* e, Move m) {
+  e->move = m | (b.cboard[MoveTo(m)] << 15);
+  e->score = 0;
+}
+
+inline void PutMarked(const Board& b, LegalState& ls, MoveEntry*& cursor, Move m, bool legal) {
+  if (!legal) ls.illegal[ls.nIllegal++] = (int16_t)(cursor - ls.first);
+  PutLegal(b, cursor++, m);
+}
+
+// BitToMove with captured pieces; the squares outside `legal` are noted as illegal.
+inline void AddTargets(const Board& b, LegalState& ls, int from, MoveEntry*& cursor, BitBoard targets,
+                       BitBoard legal) {
+  const Move base = from << 6;
+  if (legal == targets) {
+    MoveEntry* const end = cursor + bitcount(targets);
+    MoveEntry* p = end;
+    while (targets) {
+      const int t = 63 - __builtin_ctzll(targets);
+      targets &= targets - 1;
+      --p;
+      p->move = base | t | (b.cboard[t] << 15);
+      p->score = 0;
+    }
+    cursor = end;
+    return;
+  }
+  while (targets) {
+    const int t = PopFirst(targets);
+    PutMarked(b, ls, cursor, base | t, (legal & Bit(t)) != 0);
+  }
+}
+
+inline void AddLegalPieceMoves(const Board& b, LegalState& ls, MoveEntry*& cursor, int f, BitBoard targets) {
+  const BitBoard legal = (ls.restricted & Bit(f)) ? LegalTargets(ls, f, targets) : targets;
+  AddTargets(b, ls, f, cursor, targets, legal);
+}
+
+inline void GenLegalPieceMoves(const Board& b, LegalState& ls, MoveEntry*& cursor) {
+  const int s = b.side, o = s ^ 1, k = ls.k;
+  const BitBoard* p = b.pieceset[s];
+  const BitBoard targets = ~b.friends[s];
+  for (BitBoard set = p[knight]; set;) {
+    int f = PopFirst(set);
+    AddLegalPieceMoves(b, ls, cursor, f, bitboards.StepTargets[knight][f] & targets);
+  }
+  {
+    const BitBoard kt = bitboards.StepTargets[king][k] & targets;
+    const BitBoard occ = b.blocker & bitboards.SquareClear[k];
+    BitBoard legal = 0;
+    for (BitBoard set = kt; set;) {
+      int t = PopFirst(set);
+      if (!AttackedAfter(b, t, o, occ | Bit(t), Bit(t))) legal |= Bit(t);
+    }
+    AddTargets(b, ls, k, cursor, kt, legal);
+  }
+  for (BitBoard set = p[bishop]; set;) {
+    int f = PopFirst(set);
+    AddLegalPieceMoves(b, ls, cursor, f, SlideBishop(b, f) & targets);
+  }
+  for (BitBoard set = p[rook]; set;) {
+    int f = PopFirst(set);
+    AddLegalPieceMoves(b, ls, cursor, f, SlideRook(b, f) & targets);
+  }
+  for (BitBoard set = p[queen]; set;) {
+    int f = PopFirst(set);
+    AddLegalPieceMoves(b, ls, cursor, f, SlideQueen(b, f) & targets);
+  }
+}
+
+// Whether the en-passant capture from f onto t leaves the king unattacked.
+inline bool EnPassantLegal(const Board& b, const LegalState& ls, int f, int t) {
+  const int s = b.side;
+  const int x = s == white ? b.epsquare - 8 : b.epsquare + 8;
+  const BitBoard occ = (b.blocker & bitboards.SquareClear[f] & bitboards.SquareClear[x]) | Bit(t);
+  return !AttackedAfter(b, ls.k, s ^ 1, occ, Bit(x) | Bit(t));
+}
+
+// AddPawnTargets with legality: pawn moves onto each square of `set` from `back` behind it.
+inline void AddLegalPawnTargets(const Board& b, LegalState& ls, MoveEntry*& cursor, BitBoard set, int back,
+                                BitBoard ep) {
+  const int s = b.side;
+  const BitBoard fromSet = back < 0 ? set << -back : set >> back;  // square t + back for each t
+  if (!(fromSet & ls.restricted) && !(set & ep)) {
+    const BitBoard promotions = set & LastRankMask(s);
+    BitBoard plain = set & ~promotions;
+    if (s == black)
+      for (BitBoard p = promotions; p;) {
+        int t = PopFirst(p);
+        for (int q : kPromotionOrder) PutLegal(b, cursor++, MoveBuild(t + back, t, q));
+      }
+    MoveEntry* const end = cursor + bitcount(plain);
+    MoveEntry* e = end;
+    while (plain) {
+      const int t = 63 - __builtin_ctzll(plain);
+      plain &= plain - 1;
+      --e;
+      e->move = MoveBuild(t + back, t) | (b.cboard[t] << 15);
+      e->score = 0;
+    }
+    cursor = end;
+    if (s == white)
+      for (BitBoard p = promotions; p;) {
+        int t = PopFirst(p);
+        for (int q : kPromotionOrder) PutLegal(b, cursor++, MoveBuild(t + back, t, q));
+      }
+    return;
+  }
+  // Ascending destinations, with promotions last for white and first for black as above.
+  const BitBoard promotions = set & LastRankMask(s);
+  auto promote = [&](BitBoard p) {
+    while (p) {
+      int t = PopFirst(p);
+      const int f = t + back;
+      const bool legal = ((ls.restricted & Bit(f)) ? LegalTargets(ls, f, Bit(t)) : Bit(t)) != 0;
+      for (int q : kPromotionOrder) PutMarked(b, ls, cursor, MoveBuild(f, t, q), legal);
+    }
+  };
+  if (s == black) promote(promotions);
+  for (BitBoard plain = set & ~promotions; plain;) {
+    int t = PopFirst(plain);
+    const int f = t + back;
+    if (ep & Bit(t)) {
+      PutMarked(b, ls, cursor, MoveBuild(f, t, 0, MoveEnPassant), EnPassantLegal(b, ls, f, t));
+    } else {
+      const bool legal = ((ls.restricted & Bit(f)) ? LegalTargets(ls, f, Bit(t)) : Bit(t)) != 0;
+      PutMarked(b, ls, cursor, MoveBuild(f, t), legal);
+    }
+  }
+  if (s == white) promote(promotions);
+}
+
+inline void GenLegalPawnMoves(const Board& b, LegalState& ls, MoveEntry*& cursor) {
+  const int s = b.side;
+  const BitBoard pawns = b.pieceset[s][pawn];
+  const BitBoard empty = ~b.blocker;
+  AddLegalPawnTargets(b, ls, cursor, Forward(s, pawns) & empty, s == white ? -8 : 8, 0);
+  const BitBoard once = Forward(s, pawns & bitboards.RankMask[s == white ? 1 : 6]) & empty;
+  AddLegalPawnTargets(b, ls, cursor, Forward(s, once) & empty, s == white ? -16 : 16, 0);
+  const BitBoard ep = EnPassantTarget(b);
+  const BitBoard targets = b.friends[s ^ 1] | ep;
+  const BitBoard notA = ~bitboards.FileMask[0], notH = ~bitboards.FileMask[7];
+  if (s == white) {
+    AddLegalPawnTargets(b, ls, cursor, ((pawns & notA) >> 7) & targets, -7, ep);
+    AddLegalPawnTargets(b, ls, cursor, ((pawns & notH) >> 9) & targets, -9, ep);
+  } else {
+    AddLegalPawnTargets(b, ls, cursor, ((pawns & notH) << 7) & targets, 7, ep);
+    AddLegalPawnTargets(b, ls, cursor, ((pawns & notA) << 9) & targets, 9, ep);
+  }
+}
+
+// Removes the noted entries the way MoveListFilter does: each removed entry is replaced by
+// the last one, which is examined in its place.
+inline int DropIllegal(MoveEntry* moves, int n, const int16_t* illegal, int count) {
+  int lo = 0, hi = count;
+  while (lo < hi) {
+    const int i = illegal[lo];
+    --n;
+    if (illegal[hi - 1] == n) {
+      hi--;
+      moves[i] = moves[n];
+    } else {
+      moves[i] = moves[n];
+      lo++;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
 void GenMoves(Board& b, MoveList& list) {
-  GenPseudoMoves(b, list);
-  MoveListFilter(b, list);
+  const int s = b.side, o = s ^ 1, k = b.kingsq[s];
+  // The fused generator assumes exactly one king, standing on kingsq.
+  if (b.pieceset[s][king] != Bit(k)) {
+    GenPseudoMoves(b, list);
+    MoveListFilter(b, list);
+    return;
+  }
+  int16_t illegal[MoveListSize];
+  LegalState ls;
+  ls.k = k;
+  const BitBoard checkers = AttackTo(b, k, o);
+  ls.inCheck = checkers != 0;
+  ls.pinned = PinnedPieces(b, s, k);
+  if (!checkers)
+    ls.checkMask = ~0ULL;
+  else if (checkers & (checkers - 1))
+    ls.checkMask = 0;
+  else
+    ls.checkMask = checkers | Between(k, leadz(checkers));
+  ls.restricted = ls.inCheck ? ~0ULL : ls.pinned;
+  ls.first = list.moves;
+  ls.illegal = illegal;
+  ls.nIllegal = 0;
+
+  MoveEntry* cursor = list.moves;
+  GenLegalPieceMoves(b, ls, cursor);
+  GenLegalPawnMoves(b, ls, cursor);
+  MoveEntry* const castles = cursor;
+  GenCastling(b, cursor, k == (s == white ? E1 : E8) ? (int)ls.inCheck : -1);
+  for (MoveEntry* e = castles; e < cursor; e++) {
+    bool legal;
+    if (MoveFrom(e->move) != k) {
+      // A castling right without the king at home: decide as a real make would.
+      MoveList one;
+      one.moves[0] = *e;
+      one.count = 1;
+      FilterByMaking(b, one);
+      legal = one.count == 1;
+    } else {
+      legal = LegalMove(b, e->move, k, ls.inCheck, ls.inCheck ? 0 : ls.pinned);
+    }
+    if (!legal) illegal[ls.nIllegal++] = (int16_t)(e - list.moves);
+  }
+  list.count = DropIllegal(list.moves, (int)(cursor - list.moves), illegal, ls.nIllegal);
 }

@@ -196,6 +196,11 @@ std::string CompareGenerators(Board& b) {
   reference = pseudo;
   ReferenceFilter(b, reference);
   if (Moves(legal) != Moves(reference)) return "filter differs from make and test";
+  MoveList filtered = pseudo;
+  MoveListFilter(b, filtered);
+  if (Moves(filtered) != Moves(legal)) return "GenMoves differs from GenPseudoMoves + MoveListFilter";
+  for (int i = 0; i < legal.count; i++)
+    if (legal.moves[i].score != 0) return "GenMoves leaves a score";
   GenPseudoCaptures(b, captures);
   GenPseudoNonCaptures(b, quiet);
   std::vector<Move> staged = Moves(captures);
