@@ -34,6 +34,21 @@ inline std::string start_board() {
          "\n";
 }
 
+// The usage text, as -h and the usage command print it.
+inline std::string usage_text() {
+  return std::string("\n Usage: ") + VEXCHESS_BIN + " [OPTION]\n\n"
+         " -h, --help         display this help and exit\n"
+         " -v, --version      display version information and exit\n\n"
+         " -x, --xboard       start in engine mode\n"
+         " -p, --post   \t   start up showing thinking\n"
+         " -e, --easy   \t   disable thinking in opponents time\n"
+         " -m, --manual  \t   enable manual mode\n"
+         " -s size, --hashsize=size   specify hashtable size in slots\n\n"
+         " Options xboard and post are accepted without leading dashes\n"
+         " for backward compatibility\n\n"
+         " Report bugs to <vexchess-bugs@vexchess.org>.\n\n";
+}
+
 // What a terminal shows before the first line is read.
 inline std::string console_start() { return console_version() + start_board(); }
 

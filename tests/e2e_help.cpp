@@ -79,15 +79,5 @@ TEST(Help, SameAtATerminalAndInXboardMode) {
 TEST(Help, UsageCommand) {
   RunResult r = run_lines("usage\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string("\n Usage: ") + VEXCHESS_BIN + " [OPTION]\n\n"
-            " -h, --help         display this help and exit\n"
-            " -v, --version      display version information and exit\n\n"
-            " -x, --xboard       start in engine mode\n"
-            " -p, --post   \t   start up showing thinking\n"
-            " -e, --easy   \t   disable thinking in opponents time\n"
-            " -m, --manual  \t   enable manual mode\n"
-            " -s size, --hashsize=size   specify hashtable size in slots\n\n"
-            " Options xboard and post are accepted without leading dashes\n"
-            " for backward compatibility\n\n"
-            " Report bugs to <vexchess-bugs@vexchess.org>.\n\n");
+  EXPECT_EQ(r.out, usage_text());
 }

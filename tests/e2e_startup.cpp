@@ -13,20 +13,6 @@ using namespace e2e_game;
 
 namespace {
 
-std::string usage_text() {
-  return std::string("\n Usage: ") + VEXCHESS_BIN + " [OPTION]\n\n"
-         " -h, --help         display this help and exit\n"
-         " -v, --version      display version information and exit\n\n"
-         " -x, --xboard       start in engine mode\n"
-         " -p, --post   \t   start up showing thinking\n"
-         " -e, --easy   \t   disable thinking in opponents time\n"
-         " -m, --manual  \t   enable manual mode\n"
-         " -s size, --hashsize=size   specify hashtable size in slots\n\n"
-         " Options xboard and post are accepted without leading dashes\n"
-         " for backward compatibility\n\n"
-         " Report bugs to <vexchess-bugs@vexchess.org>.\n\n";
-}
-
 std::string tables_only() { return "Pawn hash table: Entries=0K Size=32K\n"; }
 
 }  // namespace
