@@ -2,13 +2,16 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all run check clean
+.PHONY: all configure run check clean
 
-all:
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: all
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vexchess
 	./$(BUILD)/vexchess
 
 check: all
