@@ -12,20 +12,6 @@ inline int LastSquare(BitBoard set) { return 63 - __builtin_ctzll(set); }
 
 }  // namespace
 
-int SqAtakd(const Board& b, int sq, int side) {
-  const BitBoard* p = b.pieceset[side];
-  if (bitboards.StepTargets[knight][sq] & p[knight]) return 1;
-  if (bitboards.StepTargets[king][sq] & p[king]) return 1;
-  if (bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn]) return 1;
-  // The nearest piece on each line is what the rotated lookups reach, so a candidate
-  // slider with empty squares between is exactly one inside the lookup's set.
-  BitBoard diagonal = p[bishop] | p[queen];
-  if ((bitboards.StepTargets[bishop][sq] & diagonal) && (SlideBishop(b, sq) & diagonal)) return 1;
-  BitBoard straight = p[rook] | p[queen];
-  if ((bitboards.StepTargets[rook][sq] & straight) && (SlideRook(b, sq) & straight)) return 1;
-  return 0;
-}
-
 BitBoard AttackTo(const Board& b, int sq, int side) {
   const BitBoard* p = b.pieceset[side];
   BitBoard set = (bitboards.StepTargets[knight][sq] & p[knight]) |
