@@ -104,6 +104,21 @@ struct BitBoardTables {
 
 extern BitBoardTables bitboards;
 
+// Copies of the slide tables indexed by the occupancy of the inner squares of each line
+// only (the end squares never change an entry), a quarter of the size, with their shifts
+// and masks side by side; and the rotated bits of each square. Built from the tables above.
+struct HotTables {
+  BitBoard rank[64][64];
+  BitBoard file[64][64];
+  BitBoard diag45[64][64];
+  BitBoard diag315[64][64];
+  BitBoard rotated[64][3];   // SquareBit of r90, r45 and r315
+  uint8_t shift[64][4];      // rank, file, a1-h8, a8-h1: shift of the inner occupancy
+  uint8_t mask[64][4];
+};
+
+extern HotTables hottables;
+
 extern int16_t distance[64][64];    // king distance
 extern int16_t taxicab[64][64];     // rank difference + file difference
 extern int16_t directions[64][64];  // RayMask direction from a to b, -1 when not on a line
@@ -145,16 +160,16 @@ inline int bitcount(BitBoard b) {
 // Slide attacks of a piece on sq along each line, up to and including the first occupied
 // square in each direction.
 inline BitBoard SlideRank(const Board& b, int sq) {
-  return bitboards.RankAttack[sq][(b.blocker >> Shift00[sq]) & 0xFF];
+  return hottables.rank[sq][(b.blocker >> hottables.shift[sq][0]) & 0x3F];
 }
 inline BitBoard SlideFile(const Board& b, int sq) {
-  return bitboards.FileAttack[sq][(b.blocker90 >> Shift90[sq]) & 0xFF];
+  return hottables.file[sq][(b.blocker90 >> hottables.shift[sq][1]) & 0x3F];
 }
 inline BitBoard SlideDiag45(const Board& b, int sq) {
-  return bitboards.Diag45Attack[sq][(b.blocker45 >> Shift45[sq]) & Mask45[sq]];
+  return hottables.diag45[sq][(b.blocker45 >> hottables.shift[sq][2]) & hottables.mask[sq][2]];
 }
 inline BitBoard SlideDiag315(const Board& b, int sq) {
-  return bitboards.Diag315Attack[sq][(b.blocker315 >> Shift315[sq]) & Mask315[sq]];
+  return hottables.diag315[sq][(b.blocker315 >> hottables.shift[sq][3]) & hottables.mask[sq][3]];
 }
 inline BitBoard SlideBishop(const Board& b, int sq) { return SlideDiag45(b, sq) | SlideDiag315(b, sq); }
 inline BitBoard SlideRook(const Board& b, int sq) { return SlideRank(b, sq) | SlideFile(b, sq); }
@@ -162,14 +177,16 @@ inline BitBoard SlideQueen(const Board& b, int sq) { return SlideBishop(b, sq) |
 
 // Sets the square in (or clears it from) the three rotated occupancy sets.
 inline void BoardRotatedSet(Board& b, int sq) {
-  b.blocker90 |= bitboards.SquareBit[r90[sq]];
-  b.blocker45 |= bitboards.SquareBit[r45[sq]];
-  b.blocker315 |= bitboards.SquareBit[r315[sq]];
+  const BitBoard* r = hottables.rotated[sq];
+  b.blocker90 |= r[0];
+  b.blocker45 |= r[1];
+  b.blocker315 |= r[2];
 }
 inline void BoardRotatedClear(Board& b, int sq) {
-  b.blocker90 &= bitboards.SquareClear[r90[sq]];
-  b.blocker45 &= bitboards.SquareClear[r45[sq]];
-  b.blocker315 &= bitboards.SquareClear[r315[sq]];
+  const BitBoard* r = hottables.rotated[sq];
+  b.blocker90 &= ~r[0];
+  b.blocker45 &= ~r[1];
+  b.blocker315 &= ~r[2];
 }
 
 void UpdateFriends(Board& b);

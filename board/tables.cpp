@@ -34,6 +34,7 @@ unsigned char BitCount[65536];
 unsigned char lzArray[65536];
 int r90[64], r45[64], r315[64];
 int16_t Shift00[64], Shift90[64], Shift45[64], Shift315[64];
+HotTables hottables;
 int Mask45[64], Mask315[64];
 
 namespace {
@@ -291,6 +292,29 @@ void InitDistance() {
   }
 }
 
+// The inner-occupancy copies: entry i is the full entry of index i << 1 (the end squares
+// are the lowest and highest index bits).
+static void InitHotTables() {
+  for (int sq = 0; sq < 64; sq++) {
+    const int shifts[4] = {Shift00[sq], Shift90[sq], Shift45[sq], Shift315[sq]};
+    const int masks[4] = {0xFF, 0xFF, Mask45[sq], Mask315[sq]};
+    for (int line = 0; line < 4; line++) {
+      const int inner = masks[line] >> 2;
+      hottables.mask[sq][line] = (uint8_t)inner;
+      hottables.shift[sq][line] = (uint8_t)(inner ? shifts[line] + 1 : 0);
+    }
+    for (int i = 0; i < 64; i++) {
+      hottables.rank[sq][i] = bitboards.RankAttack[sq][i << 1];
+      hottables.file[sq][i] = bitboards.FileAttack[sq][i << 1];
+      hottables.diag45[sq][i] = i <= hottables.mask[sq][2] ? bitboards.Diag45Attack[sq][i << 1] : 0;
+      hottables.diag315[sq][i] = i <= hottables.mask[sq][3] ? bitboards.Diag315Attack[sq][i << 1] : 0;
+    }
+    hottables.rotated[sq][0] = Bit(r90[sq]);
+    hottables.rotated[sq][1] = Bit(r45[sq]);
+    hottables.rotated[sq][2] = Bit(r315[sq]);
+  }
+}
+
 void BitBoardInit() {
   memset(&bitboards, 0, sizeof bitboards);
   for (int sq = 0; sq < 64; sq++) {
@@ -303,6 +327,7 @@ void BitBoardInit() {
   InitBitCount();
   InitRotations();
   InitSlideAttacks();
+  InitHotTables();
   InitMasks();
   InitZones();
   InitDistance();
