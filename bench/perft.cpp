@@ -16,6 +16,7 @@
 #include "board/fen.h"
 #include "moves/generate.h"
 #include "moves/move.h"
+#include "moves/perft.h"
 
 namespace {
 
@@ -28,21 +29,6 @@ double PerftNow() {
   return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
-// Leaves of the legal-move tree; the last ply is counted by the length of the move list.
-uint64_t PerftCount(Board& b, int depth) {
-  MoveList list;
-  GenMoves(b, list);
-  if (depth <= 1) return depth == 1 ? (uint64_t)list.count : 1;
-  uint64_t nodes = 0;
-  for (int i = 0; i < list.count; i++) {
-    UndoRecord u;
-    MoveMakeS(b, list.moves[i].move, u);
-    nodes += PerftCount(b, depth - 1);
-    MoveUnMakeS(b, u);
-  }
-  return nodes;
-}
-
 struct PerftResult {
   uint64_t nodes;
   double seconds;
@@ -51,7 +37,7 @@ struct PerftResult {
 
 PerftResult PerftTimed(Board& b, int depth) {
   double t0 = PerftNow();
-  uint64_t nodes = PerftCount(b, depth);
+  uint64_t nodes = Perft(b, depth);
   return {nodes, PerftNow() - t0};
 }
 

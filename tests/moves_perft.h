@@ -10,22 +10,7 @@
 #include "board/hashkey.h"
 #include "moves/generate.h"
 #include "moves/move.h"
-
-// Leaves of the legal-move tree of the given depth.
-inline uint64_t Perft(Board& b, int depth) {
-  if (depth == 0) return 1;
-  MoveList list;
-  GenMoves(b, list);
-  if (depth == 1) return (uint64_t)list.count;
-  uint64_t nodes = 0;
-  for (int i = 0; i < list.count; i++) {
-    UndoRecord u;
-    MoveMakeS(b, list.moves[i].move, u);
-    nodes += Perft(b, depth - 1);
-    MoveUnMakeS(b, u);
-  }
-  return nodes;
-}
+#include "moves/perft.h"
 
 // The first failure seen by a checked run, or empty.
 struct PerftCheck {
