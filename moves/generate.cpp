@@ -3,6 +3,10 @@
 
 #include "moves/attack.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 namespace {
 
 inline BitBoard Bit(int sq) { return bitboards.SquareBit[sq]; }
@@ -373,6 +377,15 @@ void MoveListFilter(Board& b, MoveList& list) {
 
 namespace {
 
+// Squares in a set: the processor's instruction in the build for processors that have it.
+template <bool kPopcnt>
+inline int GenCount(BitBoard set) {
+  if constexpr (kPopcnt)
+    return __builtin_popcountll(set);
+  else
+    return bitcount(set);
+}
+
 // What the fused legal generator knows about the side to move: the king, the pieces
 // pinned to it, and the squares a non-king move must reach when in check.
 struct LegalState {
@@ -405,11 +418,12 @@ inline void PutMarked(const Board& b, LegalState& ls, MoveEntry*& cursor, Move m
 }
 
 // BitToMove with captured pieces; the squares outside `legal` are noted as illegal.
+template <bool kPopcnt>
 inline void AddTargets(const Board& b, LegalState& ls, int from, MoveEntry*& cursor, BitBoard targets,
                        BitBoard legal) {
   const Move base = from << 6;
   if (legal == targets) {
-    MoveEntry* const end = cursor + bitcount(targets);
+    MoveEntry* const end = cursor + GenCount<kPopcnt>(targets);
     MoveEntry* p = end;
     while (targets) {
       const int t = 63 - __builtin_ctzll(targets);
@@ -427,18 +441,20 @@ inline void AddTargets(const Board& b, LegalState& ls, int from, MoveEntry*& cur
   }
 }
 
+template <bool kPopcnt>
 inline void AddLegalPieceMoves(const Board& b, LegalState& ls, MoveEntry*& cursor, int f, BitBoard targets) {
   const BitBoard legal = (ls.restricted & Bit(f)) ? LegalTargets(ls, f, targets) : targets;
-  AddTargets(b, ls, f, cursor, targets, legal);
+  AddTargets<kPopcnt>(b, ls, f, cursor, targets, legal);
 }
 
+template <bool kPopcnt>
 inline void GenLegalPieceMoves(const Board& b, LegalState& ls, MoveEntry*& cursor) {
   const int s = b.side, o = s ^ 1, k = ls.k;
   const BitBoard* p = b.pieceset[s];
   const BitBoard targets = ~b.friends[s];
   for (BitBoard set = p[knight]; set;) {
     int f = PopFirst(set);
-    AddLegalPieceMoves(b, ls, cursor, f, bitboards.StepTargets[knight][f] & targets);
+    AddLegalPieceMoves<kPopcnt>(b, ls, cursor, f, bitboards.StepTargets[knight][f] & targets);
   }
   {
     const BitBoard kt = bitboards.StepTargets[king][k] & targets;
@@ -448,19 +464,19 @@ inline void GenLegalPieceMoves(const Board& b, LegalState& ls, MoveEntry*& curso
       int t = PopFirst(set);
       if (!AttackedAfter(b, t, o, occ | Bit(t), Bit(t))) legal |= Bit(t);
     }
-    AddTargets(b, ls, k, cursor, kt, legal);
+    AddTargets<kPopcnt>(b, ls, k, cursor, kt, legal);
   }
   for (BitBoard set = p[bishop]; set;) {
     int f = PopFirst(set);
-    AddLegalPieceMoves(b, ls, cursor, f, SlideBishop(b, f) & targets);
+    AddLegalPieceMoves<kPopcnt>(b, ls, cursor, f, SlideBishop(b, f) & targets);
   }
   for (BitBoard set = p[rook]; set;) {
     int f = PopFirst(set);
-    AddLegalPieceMoves(b, ls, cursor, f, SlideRook(b, f) & targets);
+    AddLegalPieceMoves<kPopcnt>(b, ls, cursor, f, SlideRook(b, f) & targets);
   }
   for (BitBoard set = p[queen]; set;) {
     int f = PopFirst(set);
-    AddLegalPieceMoves(b, ls, cursor, f, SlideQueen(b, f) & targets);
+    AddLegalPieceMoves<kPopcnt>(b, ls, cursor, f, SlideQueen(b, f) & targets);
   }
 }
 
@@ -473,6 +489,7 @@ inline bool EnPassantLegal(const Board& b, const LegalState& ls, int f, int t) {
 }
 
 // AddPawnTargets with legality: pawn moves onto each square of `set` from `back` behind it.
+template <bool kPopcnt>
 inline void AddLegalPawnTargets(const Board& b, LegalState& ls, MoveEntry*& cursor, BitBoard set, int back,
                                 BitBoard ep) {
   const int s = b.side;
@@ -485,7 +502,7 @@ inline void AddLegalPawnTargets(const Board& b, LegalState& ls, MoveEntry*& curs
         int t = PopFirst(p);
         for (int q : kPromotionOrder) PutLegal(b, cursor++, MoveBuild(t + back, t, q));
       }
-    MoveEntry* const end = cursor + bitcount(plain);
+    MoveEntry* const end = cursor + GenCount<kPopcnt>(plain);
     MoveEntry* e = end;
     while (plain) {
       const int t = 63 - __builtin_ctzll(plain);
@@ -526,23 +543,33 @@ inline void AddLegalPawnTargets(const Board& b, LegalState& ls, MoveEntry*& curs
   if (s == white) promote(promotions);
 }
 
+template <bool kPopcnt>
 inline void GenLegalPawnMoves(const Board& b, LegalState& ls, MoveEntry*& cursor) {
   const int s = b.side;
   const BitBoard pawns = b.pieceset[s][pawn];
   const BitBoard empty = ~b.blocker;
-  AddLegalPawnTargets(b, ls, cursor, Forward(s, pawns) & empty, s == white ? -8 : 8, 0);
+  AddLegalPawnTargets<kPopcnt>(b, ls, cursor, Forward(s, pawns) & empty, s == white ? -8 : 8, 0);
   const BitBoard once = Forward(s, pawns & bitboards.RankMask[s == white ? 1 : 6]) & empty;
-  AddLegalPawnTargets(b, ls, cursor, Forward(s, once) & empty, s == white ? -16 : 16, 0);
+  AddLegalPawnTargets<kPopcnt>(b, ls, cursor, Forward(s, once) & empty, s == white ? -16 : 16, 0);
   const BitBoard ep = EnPassantTarget(b);
   const BitBoard targets = b.friends[s ^ 1] | ep;
   const BitBoard notA = ~bitboards.FileMask[0], notH = ~bitboards.FileMask[7];
   if (s == white) {
-    AddLegalPawnTargets(b, ls, cursor, ((pawns & notA) >> 7) & targets, -7, ep);
-    AddLegalPawnTargets(b, ls, cursor, ((pawns & notH) >> 9) & targets, -9, ep);
+    AddLegalPawnTargets<kPopcnt>(b, ls, cursor, ((pawns & notA) >> 7) & targets, -7, ep);
+    AddLegalPawnTargets<kPopcnt>(b, ls, cursor, ((pawns & notH) >> 9) & targets, -9, ep);
   } else {
-    AddLegalPawnTargets(b, ls, cursor, ((pawns & notH) << 7) & targets, 7, ep);
-    AddLegalPawnTargets(b, ls, cursor, ((pawns & notA) << 9) & targets, 9, ep);
+    AddLegalPawnTargets<kPopcnt>(b, ls, cursor, ((pawns & notH) << 7) & targets, 7, ep);
+    AddLegalPawnTargets<kPopcnt>(b, ls, cursor, ((pawns & notA) << 9) & targets, 9, ep);
   }
+}
+
+// Castling with a right but the king away from home: decided as a real make would.
+__attribute__((noinline)) bool CastleLegalByMaking(Board& b, const MoveEntry& e) {
+  MoveList one;
+  one.moves[0] = e;
+  one.count = 1;
+  FilterByMaking(b, one);
+  return one.count == 1;
 }
 
 // Removes the noted entries the way MoveListFilter does: each removed entry is replaced by
@@ -563,16 +590,10 @@ inline int DropIllegal(MoveEntry* moves, int n, const int16_t* illegal, int coun
   return n;
 }
 
-}  // namespace
-
-void GenMoves(Board& b, MoveList& list) {
+// The legal moves of a position with exactly one king of the side to move, on kingsq.
+template <bool kPopcnt>
+inline void GenLegalMoves(Board& b, MoveList& list) {
   const int s = b.side, o = s ^ 1, k = b.kingsq[s];
-  // The fused generator assumes exactly one king, standing on kingsq.
-  if (b.pieceset[s][king] != Bit(k)) {
-    GenPseudoMoves(b, list);
-    MoveListFilter(b, list);
-    return;
-  }
   int16_t illegal[MoveListSize];
   LegalState ls;
   ls.k = k;
@@ -591,23 +612,66 @@ void GenMoves(Board& b, MoveList& list) {
   ls.nIllegal = 0;
 
   MoveEntry* cursor = list.moves;
-  GenLegalPieceMoves(b, ls, cursor);
-  GenLegalPawnMoves(b, ls, cursor);
+  GenLegalPieceMoves<kPopcnt>(b, ls, cursor);
+  GenLegalPawnMoves<kPopcnt>(b, ls, cursor);
   MoveEntry* const castles = cursor;
   GenCastling(b, cursor, k == (s == white ? E1 : E8) ? (int)ls.inCheck : -1);
   for (MoveEntry* e = castles; e < cursor; e++) {
     bool legal;
     if (MoveFrom(e->move) != k) {
-      // A castling right without the king at home: decide as a real make would.
-      MoveList one;
-      one.moves[0] = *e;
-      one.count = 1;
-      FilterByMaking(b, one);
-      legal = one.count == 1;
+      legal = CastleLegalByMaking(b, *e);
     } else {
       legal = LegalMove(b, e->move, k, ls.inCheck, ls.inCheck ? 0 : ls.pinned);
     }
     if (!legal) illegal[ls.nIllegal++] = (int16_t)(e - list.moves);
   }
   list.count = DropIllegal(list.moves, (int)(cursor - list.moves), illegal, ls.nIllegal);
+}
+
+// The generator compiled three times, every helper inlined: for any x86 processor, with
+// the bit-count instruction, and with the bit-manipulation instructions of processors from
+// about 2013 on as well; the best build the processor runs is chosen once, at start-up.
+__attribute__((flatten)) void GenLegalMovesPlain(Board& b, MoveList& list) { GenLegalMoves<false>(b, list); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"), flatten)) void GenLegalMovesPopcnt(Board& b, MoveList& list) {
+  GenLegalMoves<true>(b, list);
+}
+__attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten)) void GenLegalMovesBmi(Board& b, MoveList& list) {
+  GenLegalMoves<true>(b, list);
+}
+
+typedef void (*GenLegalFunction)(Board&, MoveList&);
+
+GenLegalFunction GenLegalChoose() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_POPCNT)) return GenLegalMovesPlain;
+  const bool bmi = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_BMI) && (b & bit_BMI2);
+  const bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
+  return bmi && lzcnt ? GenLegalMovesBmi : GenLegalMovesPopcnt;
+}
+#else
+typedef void (*GenLegalFunction)(Board&, MoveList&);
+GenLegalFunction GenLegalChoose() { return GenLegalMovesPlain; }
+#endif
+
+// Chooses on a call before the start-up choice below has been stored.
+void GenLegalChooseAndRun(Board& b, MoveList& list) { GenLegalChoose()(b, list); }
+
+GenLegalFunction genLegal = GenLegalChooseAndRun;
+const bool genLegalChosen = (genLegal = GenLegalChoose(), true);
+
+// Positions without exactly one king of the side to move, on kingsq.
+__attribute__((noinline)) void GenMovesByFilter(Board& b, MoveList& list) {
+  GenPseudoMoves(b, list);
+  MoveListFilter(b, list);
+}
+
+}  // namespace
+
+void GenMoves(Board& b, MoveList& list) {
+  if (b.pieceset[b.side][king] != Bit(b.kingsq[b.side]))
+    GenMovesByFilter(b, list);
+  else
+    genLegal(b, list);
 }
