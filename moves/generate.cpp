@@ -12,9 +12,17 @@ namespace {
 inline BitBoard Bit(int sq) { return bitboards.SquareBit[sq]; }
 inline BitBoard Between(int a, int b) { return bitboards.LineTo[a][b] & bitboards.SquareClear[b]; }
 
+// Writes the move and a zero score. (Two stores: one 64-bit store made perft slower.)
+inline void PutEntry(MoveEntry* e, Move m) {
+  e->move = m;
+  e->score = 0;
+}
+
+// Highest-numbered square of a non-empty set (63 - the count of trailing zero bits).
+inline unsigned LastSquare(BitBoard set) { return (unsigned)__builtin_ctzll(set) ^ 63; }
+
 inline void Add(MoveEntry*& cursor, Move m) {
-  cursor->move = m;
-  cursor->score = 0;
+  PutEntry(cursor, m);
   cursor++;
 }
 
@@ -80,12 +88,11 @@ inline void AddPawnTargets(MoveEntry*& cursor, int side, BitBoard set, int back,
   MoveEntry* const end = cursor + bitcount(plain);
   MoveEntry* e = end;
   while (plain) {
-    const int t = 63 - __builtin_ctzll(plain);
+    const int t = (int)LastSquare(plain);
     const BitBoard bit = plain & (0 - plain);
     plain &= plain - 1;
     --e;
-    e->move = MoveBuild(t + back, t, 0, (bit & ep) ? MoveEnPassant : 0);
-    e->score = 0;
+    PutEntry(e, MoveBuild(t + back, t, 0, (bit & ep) ? MoveEnPassant : 0));
   }
   cursor = end;
   if (side == white)
@@ -238,11 +245,10 @@ void BitToMove(int from, MoveEntry*& cursor, BitBoard targets) {
   MoveEntry* const end = cursor + bitcount(targets);
   MoveEntry* p = end;
   while (targets) {
-    const int t = 63 - __builtin_ctzll(targets);
+    const unsigned t = LastSquare(targets);
     targets &= targets - 1;
     --p;
-    p->move = base | t;
-    p->score = 0;
+    PutEntry(p, base | t);
   }
   cursor = end;
 }
@@ -408,8 +414,7 @@ inline BitBoard LegalTargets(const LegalState& ls, int f, BitBoard targets) {
 
 // One entry: the move with its captured piece filled in and a zero score.
 inline void PutLegal(const Board& b, MoveEntry* e, Move m) {
-  e->move = m | (b.cboard[MoveTo(m)] << 15);
-  e->score = 0;
+  PutEntry(e, m | (b.cboard[MoveTo(m)] << 15));
 }
 
 inline void PutMarked(const Board& b, LegalState& ls, MoveEntry*& cursor, Move m, bool legal) {
@@ -426,11 +431,10 @@ inline void AddTargets(const Board& b, LegalState& ls, int from, MoveEntry*& cur
     MoveEntry* const end = cursor + GenCount<kPopcnt>(targets);
     MoveEntry* p = end;
     while (targets) {
-      const int t = 63 - __builtin_ctzll(targets);
+      const unsigned t = LastSquare(targets);
       targets &= targets - 1;
       --p;
-      p->move = base | t | (b.cboard[t] << 15);
-      p->score = 0;
+      PutEntry(p, base | t | (b.cboard[t] << 15));
     }
     cursor = end;
     return;
@@ -505,11 +509,10 @@ inline void AddLegalPawnTargets(const Board& b, LegalState& ls, MoveEntry*& curs
     MoveEntry* const end = cursor + GenCount<kPopcnt>(plain);
     MoveEntry* e = end;
     while (plain) {
-      const int t = 63 - __builtin_ctzll(plain);
+      const unsigned t = LastSquare(plain);
       plain &= plain - 1;
       --e;
-      e->move = MoveBuild(t + back, t) | (b.cboard[t] << 15);
-      e->score = 0;
+      PutEntry(e, MoveBuild((int)t + back, (int)t) | (b.cboard[t] << 15));
     }
     cursor = end;
     if (s == white)
