@@ -1,0 +1,255 @@
+// Input lines of any shape through the command interpreter, option lines included. The
+// input is cut into lines as the input thread reads them (at most INPUT_MAX - 1 bytes, up
+// to and including a newline; a NUL byte ends the text of its line) and each line runs
+// the way the main loop runs it, until a line asks to quit. After each line the words
+// must lie inside the line, the line must be emptied, every reply must end its line, and
+// the registry must keep its entries. The fuzzer works in a fresh temporary directory, logs to /dev/null, and no
+// line may point the log at a file of its own.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/hashkey.h"
+#include "eval/eval.h"
+#include "game/commands.h"
+#include "game/flags.h"
+#include "game/input.h"
+#include "game/protocol.h"
+#include "settings/log.h"
+#include "settings/option.h"
+#include "settings/text.h"
+
+namespace {
+
+constexpr const char* kLogPath = "/dev/null";
+
+char work_dir[] = "/tmp/fuzz_command.XXXXXX";
+int option_count = 0;
+std::vector<std::string> option_baseline;  // every option's value after start-up
+std::string current_line;                  // for the reports
+
+// Standard output of one input, caught in memory: every reply must end its line.
+FILE* null_stdout = nullptr;
+char* output = nullptr;
+size_t output_size = 0;
+size_t output_checked = 0;
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  fprintf(stderr, "fuzz_command: %s\n  line: %s\n", what, current_line.c_str());
+  abort();
+}
+
+bool IsBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+bool InLine(const char* p) { return p >= inputstr && p < inputstr + INPUT_MAX; }
+
+// Options whose value names a file, and the log switch: they go back after every line.
+bool NamesAFile(const OptionEntry& entry) {
+  return my_string_case_equal(entry.type, "file") || my_string_case_equal(entry.type, "path") ||
+         my_string_case_equal(entry.type, "string") || my_string_case_equal(entry.name, "Log");
+}
+
+void LogToNowhere() {
+  if (!my_string_equal(LogDefault.path, kLogPath)) LogSetFile(LogDefault, kLogPath);
+  if (LogDefault.state != 1) LogSetState(LogDefault, 1);
+  LogSetNewlinePrefix(LogDefault, "DEBUG: ");
+}
+
+void RestoreFileOptions() {
+  for (int i = 0; i < Option.count; i++) {
+    OptionEntry& entry = Option.entries[i];
+    if (NamesAFile(entry) && !my_string_equal(entry.value, option_baseline[i].c_str()))
+      OptionSet(Option, entry.name, option_baseline[i].c_str());
+  }
+  LogToNowhere();
+}
+
+void RestoreAll() {
+  OptionInit(Option);
+  OptionSet(Option, "LogFile", kLogPath);
+  OptionSet(Option, "Log", "1");
+  LogToNowhere();
+  flags = 0;
+  preanalyze_flags = 0;
+  Protocol.console = 0;
+  Protocol.computer_side = 1;
+  my_string_set(&Protocol.user_name, "Unknown");
+}
+
+bool MentionsLogFile(const char* line) {
+  const char* word = "logfile";
+  size_t n = strlen(word);
+  for (const char* p = line; *p; p++)
+    if (strncasecmp(p, word, n) == 0) return true;
+  return false;
+}
+
+// The line as the input thread logs it.
+void LogLineIn() {
+  LogLock(LogDefault);
+  LogEnsureNewline(LogDefault);
+  LogSetNewlinePrefix(LogDefault, "IN: ");
+  LogString(LogDefault, inputstr);
+  LogString(LogDefault, "\n");
+  LogSetNewlinePrefix(LogDefault, "DEBUG: ");
+  LogUnlock(LogDefault);
+}
+
+// Cutting on its own: the words start at non-blanks (or at the end), only blanks lie before
+// them, and what is left of the line is its start without the trailing blanks.
+void CheckSplit() {
+  char original[INPUT_MAX];
+  memcpy(original, inputstr, INPUT_MAX);
+  size_t length = strlen(original);
+  split_input();
+  for (int i = 0; i < 3; i++) {
+    Check(token[i] >= inputstr && token[i] <= inputstr + length, "word outside the line");
+    Check(i == 0 || token[i] >= token[i - 1], "words out of order");
+    Check(*token[i] == '\0' || !IsBlank(*token[i]), "word starts with a blank");
+    Check(tokeneq(token[i], token[i]) == 1, "word differs from itself");
+  }
+  for (const char* p = inputstr; p < token[0]; p++) Check(IsBlank(original[p - inputstr]),
+                                                          "text before the first word");
+  Check(tokeneq(token[0], token[1]) == tokeneq(token[1], token[0]), "comparison not symmetric");
+  size_t cut = strlen(inputstr);
+  Check(cut <= length && memcmp(inputstr, original, cut) == 0, "cut changed the line");
+  if (cut > 0 && IsBlank(inputstr[cut - 1])) {
+    bool all_blank = true;
+    for (size_t i = 0; i < length; i++) all_blank = all_blank && IsBlank(original[i]);
+    Check(cut == 1 && all_blank, "trailing blanks left");
+  }
+  memcpy(inputstr, original, INPUT_MAX);
+}
+
+void RunLine() {
+  current_line = inputstr;
+  LogLineIn();
+  // A line that names the log file runs with the log off, so no file of that name is made.
+  if (MentionsLogFile(inputstr)) LogSetState(LogDefault, 0);
+  CheckSplit();
+  parse_input();
+  Check(inputstr[0] == '\0', "line not emptied");
+  for (char* word : token) Check(InLine(word), "word pointer outside inputstr");
+  Check(Option.count == option_count, "the registry changed its entries");
+  for (int i = 0; i < Option.count; i++)
+    Check(Option.entries[i].name && Option.entries[i].value, "option without name or value");
+  Check(Protocol.console == 0, "console output switched on");
+  fflush(stdout);
+  if (output_size > output_checked)
+    Check(output[output_size - 1] == '\n', "reply without its newline");
+  output_checked = output_size;
+  RestoreFileOptions();
+}
+
+bool WorkDirEmpty() {
+  DIR* dir = opendir(work_dir);
+  if (!dir) return false;
+  bool empty = true;
+  while (dirent* e = readdir(dir))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) empty = false;
+  closedir(dir);
+  return empty;
+}
+
+void RemoveWorkDir() { rmdir(work_dir); }
+
+// Paths on the command line are made absolute before the fuzzer leaves the directory it was
+// started in; findings are written there unless a place is given.
+void AbsolutePaths(int* argc, char*** argv, const std::string& start) {
+  static std::vector<std::string> texts;
+  static std::vector<char*> args;
+  const char* path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict="};
+  bool has_prefix = false;
+  texts.push_back((*argv)[0]);
+  for (int i = 1; i < *argc; i++) {
+    std::string arg = (*argv)[i];
+    if (arg[0] != '-') {
+      if (arg[0] != '/') arg = start + "/" + arg;
+    } else {
+      for (const char* flag : path_flags) {
+        size_t n = strlen(flag);
+        if (arg.compare(0, n, flag) != 0) continue;
+        if (arg.size() > n && arg[n] != '/') arg = flag + start + "/" + arg.substr(n);
+        if (strcmp(flag, "-artifact_prefix=") == 0) has_prefix = true;
+      }
+    }
+    texts.push_back(arg);
+  }
+  if (!has_prefix) texts.push_back("-artifact_prefix=" + start + "/");
+  for (std::string& text : texts) args.push_back(&text[0]);
+  args.push_back(nullptr);
+  *argc = static_cast<int>(texts.size());
+  *argv = args.data();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  char start[4096];
+  if (!getcwd(start, sizeof start) || !mkdtemp(work_dir) || chdir(work_dir) != 0) {
+    perror("fuzz_command: work directory");
+    exit(1);
+  }
+  atexit(RemoveWorkDir);
+  AbsolutePaths(argc, argv, start);
+  // Help and replies print; keep the fuzzer's own report readable.
+  if (!freopen("/dev/null", "w", stdout)) exit(1);
+  null_stdout = stdout;
+
+  // Start-up without the input thread: tables, options, log, run state.
+  flags = 0;
+  InitLzArray();
+  BitBoardInit();
+  HashKeyInit();
+  OptionInit(Option);
+  OptionSet(Option, "LogFile", kLogPath);
+  OptionSet(Option, "Log", "1");
+  LogInit(LogDefault);
+  LogSetFile(LogDefault, OptionGet(Option, "LogFile"));
+  LogSetState(LogDefault, OptionGetBool(Option, "Log"));
+  LogSetTimeStamp(LogDefault, 1);
+  LogSetNewlinePrefix(LogDefault, "DEBUG: ");
+  ProtocolInit(Protocol);
+  Protocol.console = 0;
+  InitHashTable();
+  GameNew(Protocol.game);
+
+  option_count = Option.count;
+  for (int i = 0; i < Option.count; i++) option_baseline.push_back(Option.entries[i].value);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  RestoreAll();
+  stdout = open_memstream(&output, &output_size);
+  if (!stdout) abort();
+  output_checked = 0;
+  size_t at = 0;
+  while (at < size && !FlagIsSet(FLAG_QUIT)) {
+    // One read of the input thread: up to the newline, at most INPUT_MAX - 1 bytes.
+    size_t n = 0;
+    while (at + n < size && n < static_cast<size_t>(INPUT_MAX - 1)) {
+      char c = static_cast<char>(data[at + n++]);
+      if (c == '\n') break;
+    }
+    memset(inputstr, 0, INPUT_MAX);
+    memcpy(inputstr, data + at, n);
+    at += n;
+    RunLine();
+  }
+  fclose(stdout);
+  stdout = null_stdout;
+  free(output);
+  output = nullptr;
+  Check(WorkDirEmpty(), "a file was made in the work directory");
+  return 0;
+}
