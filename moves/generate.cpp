@@ -619,15 +619,12 @@ inline void GenLegalMoves(Board& b, MoveList& list) {
   GenLegalPawnMoves<kPopcnt>(b, ls, cursor);
   MoveEntry* const castles = cursor;
   GenCastling(b, cursor, k == (s == white ? E1 : E8) ? (int)ls.inCheck : -1);
-  for (MoveEntry* e = castles; e < cursor; e++) {
-    bool legal;
-    if (MoveFrom(e->move) != k) {
-      legal = CastleLegalByMaking(b, *e);
-    } else {
-      legal = LegalMove(b, e->move, k, ls.inCheck, ls.inCheck ? 0 : ls.pinned);
-    }
-    if (!legal) illegal[ls.nIllegal++] = (int16_t)(e - list.moves);
-  }
+  // With the king at home, the tests in GenCastling decide: the squares it passes and lands
+  // on are seen with the king still at home, and neither the king nor the rook stands on a
+  // line through the landing square once they have moved.
+  if (k != (s == white ? E1 : E8))
+    for (MoveEntry* e = castles; e < cursor; e++)
+      if (!CastleLegalByMaking(b, *e)) illegal[ls.nIllegal++] = (int16_t)(e - list.moves);
   list.count = DropIllegal(list.moves, (int)(cursor - list.moves), illegal, ls.nIllegal);
 }
 
