@@ -12,18 +12,6 @@ inline int LastSquare(BitBoard set) { return 63 - __builtin_ctzll(set); }
 
 }  // namespace
 
-BitBoard AttackTo(const Board& b, int sq, int side) {
-  const BitBoard* p = b.pieceset[side];
-  BitBoard set = (bitboards.StepTargets[knight][sq] & p[knight]) |
-                 (bitboards.StepTargets[king][sq] & p[king]) |
-                 (bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn]);
-  BitBoard diagonal = p[bishop] | p[queen];
-  if (bitboards.StepTargets[bishop][sq] & diagonal) set |= SlideBishop(b, sq) & diagonal;
-  BitBoard straight = p[rook] | p[queen];
-  if (bitboards.StepTargets[rook][sq] & straight) set |= SlideRook(b, sq) & straight;
-  return set;
-}
-
 BitBoard AttackXTo(const Board& b, int sq, int side) {
   const BitBoard* p = b.pieceset[side];
   const BitBoard* q = b.pieceset[side ^ 1];

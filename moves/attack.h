@@ -17,8 +17,18 @@ inline int SqAtakd(const Board& b, int sq, int side) {
   if ((bitboards.StepTargets[rook][sq] & straight) && (SlideRook(b, sq) & straight)) return 1;
   return 0;
 }
-// The pieces of `side` attacking sq.
-BitBoard AttackTo(const Board& b, int sq, int side);
+// The pieces of `side` attacking sq. Inline: the legal generator starts with it.
+inline BitBoard AttackTo(const Board& b, int sq, int side) {
+  const BitBoard* p = b.pieceset[side];
+  BitBoard set = (bitboards.StepTargets[knight][sq] & p[knight]) |
+                 (bitboards.StepTargets[king][sq] & p[king]) |
+                 (bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn]);
+  const BitBoard diagonal = p[bishop] | p[queen];
+  if (bitboards.StepTargets[bishop][sq] & diagonal) set |= SlideBishop(b, sq) & diagonal;
+  const BitBoard straight = p[rook] | p[queen];
+  if (bitboards.StepTargets[rook][sq] & straight) set |= SlideRook(b, sq) & straight;
+  return set;
+}
 // The pieces of `side` attacking sq directly or from behind other attackers on the line.
 BitBoard AttackXTo(const Board& b, int sq, int side);
 // The squares a piece of `code` on sq attacks (side matters for pawns); empty for other codes.
