@@ -4,6 +4,10 @@
 #include "board/hashkey.h"
 #include "moves/attack.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 namespace {
 
 inline BitBoard Bit(int sq) { return bitboards.SquareBit[sq]; }
@@ -44,9 +48,7 @@ inline void RestoreHistory(Board& b, const UndoRecord& u) {
   if (i >= 0 && i < KeyHistorySize) b.keyhistory[i] = u.keyslot;
 }
 
-}  // namespace
-
-void MoveMakeS(Board& b, Move& m, UndoRecord& u) {
+inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
   const int s = b.side, o = s ^ 1;
   const int f = MoveFrom(m), t = MoveTo(m);
   const int p = b.cboard[f], c = b.cboard[t];
@@ -181,6 +183,40 @@ void MoveMakeS(Board& b, Move& m, UndoRecord& u) {
   b.xincheck = SqAtakd(b, b.kingsq[s], o);
   u.move = m;
 }
+
+// Make compiled twice: for any x86 processor, and with the bit-manipulation instructions of
+// processors from about 2013 on (shifts of the slide lookups in its attack tests); the build
+// is chosen once, at start-up.
+__attribute__((flatten)) void MoveMakePlain(Board& b, Move& m, UndoRecord& u) { MoveMakeBody(b, m, u); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten)) void MoveMakeBmi(Board& b, Move& m, UndoRecord& u) {
+  MoveMakeBody(b, m, u);
+}
+
+typedef void (*MoveMakeFunction)(Board&, Move&, UndoRecord&);
+
+MoveMakeFunction MoveMakeChoose() {
+  unsigned a, bx, c, d;
+  if (!__get_cpuid(1, &a, &bx, &c, &d) || !(c & bit_POPCNT)) return MoveMakePlain;
+  const bool bmi = __get_cpuid_count(7, 0, &a, &bx, &c, &d) && (bx & bit_BMI) && (bx & bit_BMI2);
+  const bool lzcnt = __get_cpuid(0x80000001, &a, &bx, &c, &d) && (c & bit_LZCNT);
+  return bmi && lzcnt ? MoveMakeBmi : MoveMakePlain;
+}
+#else
+typedef void (*MoveMakeFunction)(Board&, Move&, UndoRecord&);
+MoveMakeFunction MoveMakeChoose() { return MoveMakePlain; }
+#endif
+
+// Chooses on a call before the start-up choice below has been stored.
+void MoveMakeChooseAndRun(Board& b, Move& m, UndoRecord& u) { MoveMakeChoose()(b, m, u); }
+
+MoveMakeFunction moveMake = MoveMakeChooseAndRun;
+const bool moveMakeChosen = (moveMake = MoveMakeChoose(), true);
+
+}  // namespace
+
+void MoveMakeS(Board& b, Move& m, UndoRecord& u) { moveMake(b, m, u); }
 
 void MoveUnMakeS(Board& b, const UndoRecord& u) {
   const int o = b.side, s = o ^ 1;
