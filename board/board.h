@@ -188,6 +188,15 @@ inline void BoardRotatedClear(Board& b, int sq) {
   b.blocker45 &= ~r[1];
   b.blocker315 &= ~r[2];
 }
+// BoardRotatedClear(from) then BoardRotatedSet(to), with every table entry read first.
+inline void BoardRotatedMove(Board& b, int from, int to) {
+  const BitBoard* rf = hottables.rotated[from];
+  const BitBoard* rt = hottables.rotated[to];
+  const BitBoard f0 = rf[0], f1 = rf[1], f2 = rf[2], t0 = rt[0], t1 = rt[1], t2 = rt[2];
+  b.blocker90 = (b.blocker90 & ~f0) | t0;
+  b.blocker45 = (b.blocker45 & ~f1) | t1;
+  b.blocker315 = (b.blocker315 & ~f2) | t2;
+}
 
 void UpdateFriends(Board& b);
 void UpdateCBoard(Board& b);

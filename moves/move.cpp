@@ -56,8 +56,7 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
 
   b.pieceset[s][p] ^= fromTo;
   b.friends[s] ^= fromTo;
-  BoardRotatedClear(b, f);
-  BoardRotatedSet(b, t);
+  BoardRotatedMove(b, f, t);
   b.cboard[f] = 0;
   b.cboard[t] = p;
 
@@ -129,8 +128,7 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
     const BitBoard rookMove = Bit(rf) | Bit(rt);
     b.pieceset[s][rook] ^= rookMove;
     b.friends[s] ^= rookMove;
-    BoardRotatedClear(b, rf);
-    BoardRotatedSet(b, rt);
+    BoardRotatedMove(b, rf, rt);
     b.cboard[rf] = 0;
     b.mvboard[rf] = 0;
     b.cboard[rt] = rook;
@@ -228,8 +226,7 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
 
   b.pieceset[s][p] ^= fromTo;
   b.friends[s] ^= fromTo;
-  BoardRotatedClear(b, t);
-  BoardRotatedSet(b, f);
+  BoardRotatedMove(b, t, f);
   b.cboard[f] = p;
   b.cboard[t] = 0;
   b.mvboard[f] = b.mvboard[t] - 1;
@@ -269,8 +266,7 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
     b.castled[s] = 0;
     b.pieceset[s][rook] ^= rookMove;
     b.friends[s] ^= rookMove;
-    BoardRotatedClear(b, rt);
-    BoardRotatedSet(b, rf);
+    BoardRotatedMove(b, rt, rf);
     b.cboard[rf] = rook;
     b.cboard[rt] = 0;
     b.mvboard[rf] = 0;
