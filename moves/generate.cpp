@@ -642,18 +642,23 @@ __attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten)) void GenLegalMovesBmi(
 }
 
 typedef void (*GenLegalFunction)(Board&, MoveList&);
+const GenLegalFunction kGenLegalBuilds[] = {GenLegalMovesPlain, GenLegalMovesPopcnt, GenLegalMovesBmi};
 
-GenLegalFunction GenLegalChoose() {
+// How many of the builds above this processor runs.
+int GenLegalBuildsRunnable() {
   unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_POPCNT)) return GenLegalMovesPlain;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_POPCNT)) return 1;
   const bool bmi = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_BMI) && (b & bit_BMI2);
   const bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
-  return bmi && lzcnt ? GenLegalMovesBmi : GenLegalMovesPopcnt;
+  return bmi && lzcnt ? 3 : 2;
 }
 #else
 typedef void (*GenLegalFunction)(Board&, MoveList&);
-GenLegalFunction GenLegalChoose() { return GenLegalMovesPlain; }
+const GenLegalFunction kGenLegalBuilds[] = {GenLegalMovesPlain};
+int GenLegalBuildsRunnable() { return 1; }
 #endif
+
+GenLegalFunction GenLegalChoose() { return kGenLegalBuilds[GenLegalBuildsRunnable() - 1]; }
 
 // Chooses on a call before the start-up choice below has been stored.
 void GenLegalChooseAndRun(Board& b, MoveList& list) { GenLegalChoose()(b, list); }
@@ -674,4 +679,14 @@ void GenMoves(Board& b, MoveList& list) {
     GenMovesByFilter(b, list);
   else
     genLegal(b, list);
+}
+
+int GenMovesBuildCount() { return GenLegalBuildsRunnable(); }
+
+void GenMovesWithBuild(int which, Board& b, MoveList& list) {
+  if (which < 0 || which >= GenLegalBuildsRunnable()) which = 0;
+  if (b.pieceset[b.side][king] != Bit(b.kingsq[b.side]))
+    GenMovesByFilter(b, list);
+  else
+    kGenLegalBuilds[which](b, list);
 }

@@ -15,6 +15,11 @@ void GenPseudoNonCaptures(Board& b, MoveList& list);
 void GenPseudoCheckEscapes(Board& b, MoveList& list);
 // The legal moves: GenPseudoMoves then MoveListFilter. Captures carry their captured piece.
 void GenMoves(Board& b, MoveList& list);
+// GenMoves is compiled in builds for several processor feature sets and runs the best this
+// processor has. Number of builds this processor can run (build 0 runs on any), and
+// GenMoves through build `which`; for tests that compare the builds.
+int GenMovesBuildCount();
+void GenMovesWithBuild(int which, Board& b, MoveList& list);
 // Removes the moves that leave the mover's king attacked; a removed entry is replaced by
 // the last one. Fills in the captured-piece field of every move examined.
 void MoveListFilter(Board& b, MoveList& list);

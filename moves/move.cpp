@@ -193,18 +193,23 @@ __attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten)) void MoveMakeBmi(Board
 }
 
 typedef void (*MoveMakeFunction)(Board&, Move&, UndoRecord&);
+const MoveMakeFunction kMoveMakeBuilds[] = {MoveMakePlain, MoveMakeBmi};
 
-MoveMakeFunction MoveMakeChoose() {
+// How many of the builds above this processor runs.
+int MoveMakeBuildsRunnable() {
   unsigned a, bx, c, d;
-  if (!__get_cpuid(1, &a, &bx, &c, &d) || !(c & bit_POPCNT)) return MoveMakePlain;
+  if (!__get_cpuid(1, &a, &bx, &c, &d) || !(c & bit_POPCNT)) return 1;
   const bool bmi = __get_cpuid_count(7, 0, &a, &bx, &c, &d) && (bx & bit_BMI) && (bx & bit_BMI2);
   const bool lzcnt = __get_cpuid(0x80000001, &a, &bx, &c, &d) && (c & bit_LZCNT);
-  return bmi && lzcnt ? MoveMakeBmi : MoveMakePlain;
+  return bmi && lzcnt ? 2 : 1;
 }
 #else
 typedef void (*MoveMakeFunction)(Board&, Move&, UndoRecord&);
-MoveMakeFunction MoveMakeChoose() { return MoveMakePlain; }
+const MoveMakeFunction kMoveMakeBuilds[] = {MoveMakePlain};
+int MoveMakeBuildsRunnable() { return 1; }
 #endif
+
+MoveMakeFunction MoveMakeChoose() { return kMoveMakeBuilds[MoveMakeBuildsRunnable() - 1]; }
 
 // Chooses on a call before the start-up choice below has been stored.
 void MoveMakeChooseAndRun(Board& b, Move& m, UndoRecord& u) { MoveMakeChoose()(b, m, u); }
@@ -215,6 +220,13 @@ const bool moveMakeChosen = (moveMake = MoveMakeChoose(), true);
 }  // namespace
 
 void MoveMakeS(Board& b, Move& m, UndoRecord& u) { moveMake(b, m, u); }
+
+int MoveMakeBuildCount() { return MoveMakeBuildsRunnable(); }
+
+void MoveMakeSWithBuild(int which, Board& b, Move& m, UndoRecord& u) {
+  if (which < 0 || which >= MoveMakeBuildsRunnable()) which = 0;
+  kMoveMakeBuilds[which](b, m, u);
+}
 
 void MoveUnMakeS(Board& b, const UndoRecord& u) {
   const int o = b.side, s = o ^ 1;

@@ -87,6 +87,10 @@ struct UndoRecord {
 // Makes m (a move generated for this position, or one that passed MoveIsPseudoLegal) and
 // writes its captured piece into m. Sets xincheck when the mover's king is left attacked.
 void MoveMakeS(Board& b, Move& m, UndoRecord& u);
+// Number of builds of MoveMakeS this processor can run (build 0 runs on any), and MoveMakeS
+// through build `which`; for tests that compare the builds.
+int MoveMakeBuildCount();
+void MoveMakeSWithBuild(int which, Board& b, Move& m, UndoRecord& u);
 // Undoes the move recorded in u on the position MoveMakeS left.
 void MoveUnMakeS(Board& b, const UndoRecord& u);
 void NullMoveMakeS(Board& b, UndoRecord& u);
