@@ -41,7 +41,7 @@ void getline_standard(const char* prompt) {
 
 // Logs the line under the log's lock with its own prefix. The line is written whole: the
 // formatted writers would cut a full-length piece and lose its end.
-static void input_log_line() {
+void input_log_line() {
   LogLock(LogDefault);
   LogEnsureNewline(LogDefault);
   LogSetNewlinePrefix(LogDefault, "IN: ");

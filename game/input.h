@@ -30,6 +30,10 @@ void* input_func(void* unused);
 // Reads one line into inputstr (at end of input or on a read error: "quit"). The prompt is
 // written first, at a terminal.
 void getline_standard(const char* prompt);
+
+// Logs the line in inputstr with the "IN: " prefix, under the log's lock.
+void input_log_line();
+
 // Blocks the main thread until a line is ready.
 void wait_for_input();
 // Releases the current line and lets the input thread read the next.

@@ -93,16 +93,6 @@ bool MentionsLogFile(const char* line) {
   return false;
 }
 
-// The line as the input thread logs it.
-void LogLineIn() {
-  LogLock(LogDefault);
-  LogEnsureNewline(LogDefault);
-  LogSetNewlinePrefix(LogDefault, "IN: ");
-  LogString(LogDefault, inputstr);
-  LogString(LogDefault, "\n");
-  LogSetNewlinePrefix(LogDefault, "DEBUG: ");
-  LogUnlock(LogDefault);
-}
 
 // Cutting on its own: the words start at non-blanks (or at the end), only blanks lie before
 // them, and what is left of the line is its start without the trailing blanks.
@@ -132,7 +122,7 @@ void CheckSplit() {
 
 void RunLine() {
   current_line = inputstr;
-  LogLineIn();
+  input_log_line();
   // A line that names the log file runs with the log off, so no file of that name is made.
   if (MentionsLogFile(inputstr)) LogSetState(LogDefault, 0);
   CheckSplit();
