@@ -51,6 +51,24 @@ TEST(Attack, AttackersDirectAndThroughBatteries) {
   b = Read("4k3/8/8/3p4/8/1N3N2/8/4K3 w - - 0 1");
   EXPECT_EQ(AttackTo(b, D4, white), Set({B3, F3}));
   EXPECT_EQ(AttackTo(b, E4, black), Set({D5}));
+  // Bishops and queens of either side let a diagonal attacker through, rooks and queens of
+  // either side a straight one; other pieces, the opponent's pawns among them, stop it.
+  struct Case {
+    const char* fen;
+    int target, side;
+    BitBoard want;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/2b5/1B6/4K3 w - - 0 1", D4, white, Set({B2})},
+      {"4k3/8/8/8/8/2b5/1B6/4K3 w - - 0 1", D4, black, Set({C3})},
+      {"4k3/8/8/8/8/2p5/1B6/4K3 w - - 0 1", D4, white, 0},
+      {"4k3/8/8/8/8/8/3q4/3RK3 w - - 0 1", D5, white, Set({D1})},
+      {"4k3/8/8/8/8/8/3n4/3RK3 w - - 0 1", D5, white, 0},
+  };
+  for (const Case& c : cases) {
+    b = Read(c.fen);
+    EXPECT_EQ(AttackXTo(b, c.target, c.side), c.want) << c.fen << " " << c.target;
+  }
 }
 
 TEST(Attack, AttackToAgreesWithSqAtakdEverywhere) {
@@ -94,6 +112,14 @@ TEST(Attack, PinnedOnKing) {
   EXPECT_EQ(PinnedOnKing(b, E5, white), 0);
   b = Read("4q2k/8/8/8/8/8/8/Q3K3 w - - 0 1");
   EXPECT_EQ(PinnedOnKing(b, A1, white), 0);  // an own piece beyond does not pin
+  // Below the king the nearest piece beyond is the highest-numbered one.
+  b = Read("4k3/4n3/8/8/4B3/8/8/4R1K1 b - - 0 1");
+  EXPECT_EQ(PinnedOnKing(b, E7, black), 0);
+  b = Read("4k3/4n3/8/8/8/8/8/4R1K1 b - - 0 1");
+  EXPECT_EQ(PinnedOnKing(b, E7, black), 1);
+  // The colour of the shielding piece does not matter.
+  b = Read("4r2k/8/8/8/8/8/4n3/4K3 w - - 0 1");
+  EXPECT_EQ(PinnedOnKing(b, E2, white), 1);
 }
 
 TEST(Attack, XrayPieceBehindAnAttacker) {
@@ -111,6 +137,20 @@ TEST(Attack, XrayPieceBehindAnAttacker) {
   own = other = 0;
   AddXrayPiece(b, D4, B2, white, own, other);
   EXPECT_EQ(own | other, 0u);
+  // Upwards from the target the nearest piece beyond is the lowest-numbered one.
+  b = Read("3rk3/8/3Q4/8/3R4/8/8/4K3 w - - 0 1");
+  own = other = 0;
+  AddXrayPiece(b, D2, D4, white, own, other);
+  EXPECT_EQ(own, Set({D6}));
+  EXPECT_EQ(other, 0u);
+  own = other = 0;
+  AddXrayPiece(b, D2, D4, black, own, other);
+  EXPECT_EQ(other, Set({D6}));
+  // A bishop behind a pawn that has captured.
+  b = Read("4k3/8/8/8/3P4/2B5/8/4K3 w - - 0 1");
+  own = other = 0;
+  AddXrayPiece(b, E5, D4, white, own, other);
+  EXPECT_EQ(own, Set({C3}));
 }
 
 }  // namespace

@@ -200,6 +200,16 @@ TEST(NullMove, PassesAndComesBack) {
   EXPECT_EQ(b.keyhistory[0], before.hashkey);
   NullMoveUnMakeS(b, u);
   EXPECT_EQ(BoardIsEqual(before, b), 0);
+  // The check flags, material and phase are left as they were.
+  b = Read("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1");
+  BoardCopy(before, b);
+  NullMoveMakeS(b, u);
+  EXPECT_EQ(b.incheck, 1);
+  EXPECT_EQ(b.xincheck, 0);
+  EXPECT_EQ(b.phase, before.phase);
+  EXPECT_EQ(b.material[black], before.material[black]);
+  NullMoveUnMakeS(b, u);
+  EXPECT_EQ(BoardIsEqual(before, b), 0);
 }
 
 TEST(Make, KeyHistoryOverflow) {
