@@ -135,6 +135,18 @@ void ReportAmbiguous(const char* text, const MoveWord& w) {
   Output("Ambiguous move: %s %s\n", text, w.c);
 }
 
+// The one legal move among `found` candidates (the last one seen is `hit`), or the error
+// for none or for several.
+int FoundOne(int found, const MoveEntry* hit, int none, int ambiguous, const char* text,
+             const MoveWord& w, Move& m) {
+  if (found == 0) return none;
+  if (found > 1) {
+    ReportAmbiguous(text, w);
+    return ambiguous;
+  }
+  return Found(hit, m, MoveParseOk);
+}
+
 int ParseCastling(const Board& b, const MoveList& legal, const MoveWord& w, Move& m) {
   int from = b.side == white ? E1 : E8;
   if (w.len == 3) return Found(Find(legal, from, from + 2, ' '), m, MoveParseCastleKing);
@@ -236,12 +248,7 @@ int ParsePieceTakesPiece(const Board& b, const MoveList& legal, const MoveWord& 
       }
     }
   }
-  if (found == 0) return MoveParseTakesNone;
-  if (found > 1) {
-    ReportAmbiguous(text, w);
-    return MoveParseTakesAmbiguous;
-  }
-  return Found(hit, m, MoveParseOk);
+  return FoundOne(found, hit, MoveParseTakesNone, MoveParseTakesAmbiguous, text, w, m);
 }
 
 // A piece move: letter, optional origin file, rank or square, destination.
@@ -275,12 +282,7 @@ int ParsePieceMove(const Board& b, const MoveList& legal, const MoveWord& w, con
       hit = e;
     }
   }
-  if (found == 0) return MoveParsePieceNone;
-  if (found > 1) {
-    ReportAmbiguous(text, w);
-    return MoveParsePieceAmbiguous;
-  }
-  return Found(hit, m, MoveParseOk);
+  return FoundOne(found, hit, MoveParsePieceNone, MoveParsePieceAmbiguous, text, w, m);
 }
 
 int ParseMoveWord(const Board& b, const MoveList& legal, const MoveWord& w, const char* text,
