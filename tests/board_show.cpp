@@ -16,22 +16,14 @@
 #include "moves/generate.h"
 #include "moves/move.h"
 #include "settings/log.h"
+#include "tests/e2e_game.h"
 #include "tests/support/e2e.h"
 
 namespace {
 
 constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-constexpr const char* kStartDiagram =
-    "r n b q k b n r \n"
-    "p p p p p p p p \n"
-    ". . . . . . . . \n"
-    ". . . . . . . . \n"
-    ". . . . . . . . \n"
-    ". . . . . . . . \n"
-    "P P P P P P P P \n"
-    "R N B Q K B N R \n"
-    "\n";
+const std::string kStartDiagram = e2e_game::start_diagram();
 
 struct Shown {
   std::string out;  // standard output

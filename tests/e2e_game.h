@@ -17,13 +17,9 @@ inline std::string console_version() {
          "Vex Chess 4.02.118c_QX\n";
 }
 
-// The board of a new game as start-up shows it at a terminal.
-inline std::string start_board() {
-  return "HashKey=463b96181691fc9c\n"
-         "Repeat=0\n"
-         "FEN=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
-         "white  KQkq\n"
-         "r n b q k b n r \n"
+// The diagram of the initial position as the board display draws it.
+inline std::string start_diagram() {
+  return "r n b q k b n r \n"
          "p p p p p p p p \n"
          ". . . . . . . . \n"
          ". . . . . . . . \n"
@@ -32,6 +28,15 @@ inline std::string start_board() {
          "P P P P P P P P \n"
          "R N B Q K B N R \n"
          "\n";
+}
+
+// The board of a new game as start-up shows it at a terminal.
+inline std::string start_board() {
+  return "HashKey=463b96181691fc9c\n"
+         "Repeat=0\n"
+         "FEN=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+         "white  KQkq\n" +
+         start_diagram();
 }
 
 // The usage text, as -h and the usage command print it.
