@@ -1,16 +1,13 @@
 // The command interpreter: word cutting, word comparison and the command table.
 #include "game/commands.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "game/flags.h"
-#include "game/input.h"
+#include "settings/flags.h"
+#include "settings/input.h"
 #include "settings/log.h"
 #include "settings/option.h"
-
-char* token[3] = {inputstr, inputstr, inputstr};
 
 // Rows in this order; commented rows keep the places of commands still to come.
 const CommandRow commands[] = {
@@ -73,35 +70,6 @@ const CommandRow commands[] = {
     {nullptr, nullptr},
 };
 
-static bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
-static bool is_word_char(char c) { return c != '\0' && !is_blank(c); }
-
-void split_input() {
-  char* p = inputstr;
-  for (char*& word : token) {
-    while (is_blank(*p)) p++;
-    word = p;
-    while (is_word_char(*p)) p++;
-  }
-  // Cut the trailing whitespace; the words themselves stay as they are.
-  size_t length = strlen(inputstr);
-  size_t end = length;
-  while (end > 0 && is_blank(inputstr[end - 1])) end--;
-  if (end == 0 && length > 0) end = 1;
-  inputstr[end] = '\0';
-}
-
-int tokeneq(const char* text, const char* word) {
-  if (text == nullptr) text = "";
-  if (word == nullptr) word = "";
-  while (is_word_char(*text) && is_word_char(*word)) {
-    if (*text != *word) return 0;
-    text++;
-    word++;
-  }
-  return !is_word_char(*text) && !is_word_char(*word);
-}
-
 // A line that matches no command. Moves are not read yet: every such line gets the answer
 // for an unknown command, with the whole line.
 static void parse_not_a_command() {
@@ -114,9 +82,8 @@ void parse_input() {
   // The echo is cut so that the log line always keeps its closing mark and newline.
   Log("parse_input() called, inputstr = *%.*s*\n", REPLY_ECHO_MAX, inputstr);
   split_input();
-  const CommandRow* row = commands;
-  while (row->word != nullptr && !tokeneq(token[0], row->word)) row++;
-  if (row->word != nullptr)
+  const CommandRow* row = command_find(commands, token[0]);
+  if (row != nullptr)
     row->handler();
   else
     parse_not_a_command();

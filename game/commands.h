@@ -3,29 +3,14 @@
 #pragma once
 
 #include "settings/log.h"
+#include "settings/words.h"
 
 // Longest piece of input echoed in a one-line reply: the reply then always fits the
 // output buffer whole, newline included.
 constexpr int REPLY_ECHO_MAX = LOG_TEXT_MAX - 128;
 
-// One row of the command table; the table ends with a row whose word is null.
-struct CommandRow {
-  const char* word;
-  void (*handler)();
-};
-
 extern const CommandRow commands[];
 
-// The line's first three words, pointing into inputstr. A missing word points at the
-// terminating NUL. Words are not cut apart: token[1] reads as the rest of the line from
-// the second word on.
-extern char* token[3];
-
-// Fills token from inputstr and cuts off the trailing whitespace of the line.
-void split_input();
-// 1 when the words at the start of `text` and `word` are equal; a word ends at its first
-// whitespace character or at its end.
-int tokeneq(const char* text, const char* word);
 // Interprets the line in inputstr, then empties it.
 void parse_input();
 

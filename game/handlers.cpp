@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "game/commands.h"
-#include "game/flags.h"
+#include "settings/flags.h"
 #include "game/protocol.h"
 #include "game/version.h"
 #include "settings/log.h"
@@ -73,4 +73,4 @@ void cmd_quit() { FlagSet(FLAG_QUIT); }
 void cmd_version() { Output("%s %s\n", VEX_PROGRAM_NAME, VEX_PROGRAM_VERSION); }
 
 // Any argument ("on", "off") is ignored; nothing switches console output back on.
-void cmd_xboard() { Protocol.console = 0; }
+void cmd_xboard() { ProtocolSetConsole(Protocol, 0); }

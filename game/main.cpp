@@ -7,9 +7,9 @@
 
 #include "board/show.h"
 #include "game/commands.h"
-#include "game/flags.h"
+#include "settings/flags.h"
 #include "game/game_board.h"
-#include "game/input.h"
+#include "settings/input.h"
 #include "game/protocol.h"
 #include "game/startup.h"
 #include "settings/log.h"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
   CommandLine line;
   CommandLineScan(argc, argv, &line);
-  if (line.xboard) Protocol.console = 0;
+  if (line.xboard) ProtocolSetConsole(Protocol, 0);
   if (line.post) FlagSet(FLAG_POST);
   if (line.manual) FlagSet(FLAG_FORCE);
 

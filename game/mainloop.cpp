@@ -1,7 +1,7 @@
 // The main loop: interpret each line, then let the engine move or think on.
 #include "game/commands.h"
-#include "game/flags.h"
-#include "game/input.h"
+#include "settings/flags.h"
+#include "settings/input.h"
 #include "game/protocol.h"
 #include "game/startup.h"
 #include "settings/log.h"

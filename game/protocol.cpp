@@ -6,12 +6,13 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
+#include "settings/log.h"
 #include "settings/text.h"
 
 ProtocolRecord Protocol;
 
 void ProtocolInit(ProtocolRecord& protocol) {
-  protocol.console = isatty(STDOUT_FILENO) ? 1 : 0;
+  ProtocolSetConsole(protocol, isatty(STDOUT_FILENO) ? 1 : 0);
   protocol.increment = 0;
   protocol.minutes = 5.0f;
   protocol.moves_per_control = 40;
@@ -77,4 +78,9 @@ void GameNew(Game& game) {
 
   // Moves and times stay: entries beyond the record are not part of the game.
   for (GameMove& entry : game.moves) my_string_clear(&entry.comment);
+}
+
+void ProtocolSetConsole(ProtocolRecord& protocol, int on) {
+  protocol.console = on;
+  OutputSetConsole(on);
 }

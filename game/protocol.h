@@ -65,6 +65,8 @@ extern ProtocolRecord Protocol;
 
 // Defaults for a run (console from whether standard output is a terminal), then GameInit.
 void ProtocolInit(ProtocolRecord& protocol);
+// Console mode on or off, in the record and in the output layer.
+void ProtocolSetConsole(ProtocolRecord& protocol, int on);
 // Every text none, no moves, ratings 0, result unfinished, all entries zero.
 void GameInit(Game& game);
 // A new game from the initial position; the Protocol fields (colour, clocks, time control)

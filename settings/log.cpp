@@ -5,20 +5,21 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "game/protocol.h"
 #include "settings/text.h"
 
 // Usable before LogInit: the lock is recursive from the start and logging is off.
 LogRecord LogDefault = {nullptr, nullptr, 0, 0, 1, nullptr,
                         PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 
-// Programs that link the settings without the game records (the board and move tests)
-// have no Protocol; there console output counts as off.
-extern ProtocolRecord Protocol __attribute__((weak));
+// Whether console-only output reaches standard output; off until the game says otherwise.
+static int output_console = 0;
+
+void OutputSetConsole(int on) { output_console = on ? 1 : 0; }
+int OutputIsConsole() { return output_console; }
 
 namespace {
 
-int console_output_on() { return &Protocol != nullptr && Protocol.console != 0; }
+int console_output_on() { return output_console; }
 
 void format_text(char (&buffer)[LOG_TEXT_MAX], const char* format, va_list args) {
   // At most LOG_TEXT_MAX - 2 characters are kept.

@@ -41,5 +41,8 @@ void LogClear(LogRecord& log);
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Standard output (flushed) and the log with "OUT: ".
 void Output(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Standard output only when Protocol.console is nonzero; always the log with "OUT: ".
+// Standard output only in console mode (OutputSetConsole); always the log with "OUT: ".
 void OutputConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Console mode: set by the game whenever its run-state record changes it.
+void OutputSetConsole(int on);
+int OutputIsConsole();

@@ -3,7 +3,7 @@
 
 #include "eval/eval.h"
 #include "game/commands.h"
-#include "game/input.h"
+#include "settings/input.h"
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/text.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/commands.h"
-#include "game/flags.h"
-#include "game/input.h"
+#include "settings/flags.h"
+#include "settings/input.h"
 #include "game/protocol.h"
 #include "settings/log.h"
 #include "settings/option.h"

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/protocol.h"
 #include "settings/log.h"
 #include "tests/support/e2e.h"
 
@@ -159,10 +158,10 @@ class DefaultLogTest : public LogTest {
     LogSetTimeStamp(LogDefault, 0);
     LogSetNewlinePrefix(LogDefault, "DEBUG: ");
     LogEnsureNewline(LogDefault);
-    saved_console_ = Protocol.console;
+    saved_console_ = OutputIsConsole();
   }
   void TearDown() override {
-    Protocol.console = saved_console_;
+    OutputSetConsole(saved_console_);
     LogSetState(LogDefault, 0);
     LogSetFile(LogDefault, nullptr);
     LogTest::TearDown();
@@ -184,11 +183,11 @@ TEST_F(DefaultLogTest, OutputShowsAndLogsUnderOut) {
 }
 
 TEST_F(DefaultLogTest, OutputConsoleShowsOnlyAtAConsoleButAlwaysLogs) {
-  Protocol.console = 0;
+  OutputSetConsole(0);
   testing::internal::CaptureStdout();
   OutputConsole("Thinking...\n");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  Protocol.console = 1;
+  OutputSetConsole(1);
   testing::internal::CaptureStdout();
   OutputConsole("White to move\n");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "White to move\n");

@@ -1,12 +1,11 @@
 // The input thread: reads standard input one line at a time and hands each line to the
 // main thread through two mutex and condition pairs (line ready; line consumed).
-#include "game/input.h"
+#include "settings/input.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game/flags.h"
-#include "game/protocol.h"
+#include "settings/flags.h"
 #include "settings/log.h"
 
 char inputstr[INPUT_MAX];
@@ -32,7 +31,7 @@ void InitInput() {
 
 void getline_standard(const char* prompt) {
   // The prompt is empty in practice; console is only read when there is one to show.
-  if (prompt[0] != '\0' && Protocol.console) {
+  if (prompt[0] != '\0' && OutputIsConsole()) {
     fputs(prompt, stdout);
     fflush(stdout);
   }

@@ -1,5 +1,5 @@
 // The engine's mode word and the logged changes of its bits.
-#include "game/flags.h"
+#include "settings/flags.h"
 
 #include "settings/log.h"
 

@@ -1,0 +1,44 @@
+// Word cutting and word comparison for input lines.
+#include "settings/words.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "settings/input.h"
+
+char* token[3] = {inputstr, inputstr, inputstr};
+
+static bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+static bool is_word_char(char c) { return c != '\0' && !is_blank(c); }
+
+void split_input() {
+  char* p = inputstr;
+  for (char*& word : token) {
+    while (is_blank(*p)) p++;
+    word = p;
+    while (is_word_char(*p)) p++;
+  }
+  // Cut the trailing whitespace; the words themselves stay as they are.
+  size_t length = strlen(inputstr);
+  size_t end = length;
+  while (end > 0 && is_blank(inputstr[end - 1])) end--;
+  if (end == 0 && length > 0) end = 1;
+  inputstr[end] = '\0';
+}
+
+int tokeneq(const char* text, const char* word) {
+  if (text == nullptr) text = "";
+  if (word == nullptr) word = "";
+  while (is_word_char(*text) && is_word_char(*word)) {
+    if (*text != *word) return 0;
+    text++;
+    word++;
+  }
+  return !is_word_char(*text) && !is_word_char(*word);
+}
+
+const CommandRow* command_find(const CommandRow* table, const char* word) {
+  for (const CommandRow* row = table; row->word != nullptr; row++)
+    if (tokeneq(word, row->word)) return row;
+  return nullptr;
+}

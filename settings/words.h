@@ -1,0 +1,22 @@
+// The words of an input line: the line in inputstr cut into its first three words, word
+// comparison, and the row type of the tables that map a first word to its handler.
+#pragma once
+
+// One row of a command table; a table ends with a row whose word is null.
+struct CommandRow {
+  const char* word;
+  void (*handler)();
+};
+
+// The line's first three words, pointing into inputstr. A missing word points at the
+// terminating NUL. Words are not cut apart: token[1] reads as the rest of the line from
+// the second word on.
+extern char* token[3];
+
+// Fills token from inputstr and cuts off the trailing whitespace of the line.
+void split_input();
+// 1 when the words at the start of `text` and `word` are equal; a word ends at its first
+// whitespace character or at its end.
+int tokeneq(const char* text, const char* word);
+// The row of `table` whose word equals `word`, or null.
+const CommandRow* command_find(const CommandRow* table, const char* word);
