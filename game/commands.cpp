@@ -70,6 +70,12 @@ const CommandRow commands[] = {
     {nullptr, nullptr},
 };
 
+const CommandRow search_answers[] = {
+    {"post", cmd_post},     {"nopost", cmd_nopost},   {"easy", cmd_easy},
+    {"hard", cmd_hard},     {"ping", cmd_ping},       {"isready", cmd_isready},
+    {"option", cmd_option}, {nullptr, nullptr},
+};
+
 // A line that matches no command. Moves are not read yet: every such line gets the answer
 // for an unknown command, with the whole line.
 static void parse_not_a_command() {

@@ -10,6 +10,8 @@
 constexpr int REPLY_ECHO_MAX = LOG_TEXT_MAX - 128;
 
 extern const CommandRow commands[];
+// The commands the search answers while it runs.
+extern const CommandRow search_answers[];
 
 // Interprets the line in inputstr, then empties it.
 void parse_input();

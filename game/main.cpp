@@ -12,6 +12,7 @@
 #include "settings/input.h"
 #include "game/protocol.h"
 #include "game/startup.h"
+#include "search/table.h"
 #include "settings/log.h"
 
 namespace {
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     cmd_usage();
     StartupExit(1);
   }
+  if (line.hash_size != 0) TTableSetSize(TTable, static_cast<uint32_t>(line.hash_size));
   if (!line.easy) FlagSet(FLAG_PONDER_ALLOWED);
   if (Protocol.console) {
     Board board;
@@ -105,5 +107,6 @@ int main(int argc, char** argv) {
 
   MainLoop();
   CleanupInput();
+  TTableClear(TTable);
   return 0;
 }

@@ -10,6 +10,10 @@
 #include "board/board.h"
 #include "board/hashkey.h"
 #include "eval/eval.h"
+#include "game/commands.h"
+#include "search/alphabeta.h"
+#include "search/table.h"
+#include "search/thinking.h"
 #include "settings/flags.h"
 #include "settings/input.h"
 #include "game/protocol.h"
@@ -34,9 +38,13 @@ void Initialize() {
   BitBoardInit();
   HashKeyInit();
   OptionInit(Option);
+  SearchInit(Option);
   StartupLog();
   ProtocolInit(Protocol);
+  TTable = TTableRecord{};
+  TTableSetSize(TTable, 2048);
   InitHashTable();
+  SearchSetAnswers(search_answers);
   InitInput();
   GameNew(Protocol.game);
 }

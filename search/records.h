@@ -1,14 +1,11 @@
 // The three records of one search: its parameters, its working state and its results.
 #pragma once
 
-#include <csetjmp>
 #include <cstdint>
 #include <sys/time.h>
 
 #include "board/board.h"
 #include "moves/move.h"
-
-struct ProtocolRecord;
 
 // Time control and limits of one search, filled by the caller.
 struct SearchParams {
@@ -39,7 +36,6 @@ enum { kSearchMaxPly = 250 };
 
 // Working state of one search.
 struct SearchData {
-  jmp_buf abort_context;  // where an abandoned search unwinds to
   int root_pawns;         // pawns of both sides at the root
   int root_men;           // all men at the root minus root_pawns (kings included)
   int root_balance;       // material of the side to move minus the other's, at the root
@@ -62,10 +58,6 @@ struct SearchData {
   Move ply_move[kSearchMaxPly];
   int line_length;
 };
-
-// Copies the time control and the engine's colour from the run-state record; the two time
-// budgets become 0 and root_side 1 (black).
-void SearchParamsCreate(SearchParams& params, const ProtocolRecord& protocol);
 
 // Zeroes the record, then records the root facts of `board`.
 void SearchDataInit(SearchData& data, const Board& board);

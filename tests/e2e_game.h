@@ -13,7 +13,9 @@ namespace e2e_game {
 // What a terminal shows at start-up up to the version line (all that -v and -h show
 // before they end).
 inline std::string console_version() {
-  return "Pawn hash table: Entries=0K Size=32K\n"
+  return "Adjusting HashSize to 2051 slots\n"
+         "Transposition table:  Entries=2K Size=48K\n"
+         "Pawn hash table: Entries=0K Size=32K\n"
          "Vex Chess 4.02.118c_QX\n";
 }
 
@@ -103,6 +105,8 @@ inline std::vector<std::string> pass(const std::string& line,
 // What start-up logs after the banner; `console`: standard output is a terminal.
 inline std::vector<std::string> start_log(bool console = false) {
   std::vector<std::string> out = banner();
+  out.push_back("OUT: Adjusting HashSize to 2051 slots");
+  out.push_back("OUT: Transposition table:  Entries=2K Size=48K");
   out.push_back("OUT: Pawn hash table: Entries=0K Size=32K");
   if (console) out.push_back("OUT: Vex Chess 4.02.118c_QX");
   return out;

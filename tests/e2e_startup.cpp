@@ -13,7 +13,11 @@ using namespace e2e_game;
 
 namespace {
 
-std::string tables_only() { return "Pawn hash table: Entries=0K Size=32K\n"; }
+std::string tables_only() {
+  return "Adjusting HashSize to 2051 slots\n"
+         "Transposition table:  Entries=2K Size=48K\n"
+         "Pawn hash table: Entries=0K Size=32K\n";
+}
 
 }  // namespace
 
@@ -79,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-s"}, false, usage_text(), 1},
         CommandLineCase{{"--hashsize"}, false, usage_text(), 1},
         CommandLineCase{{"-s", "4096"}, false, "", 0},
-        CommandLineCase{{"--hashsize=4096"}, true, console_start(), 0},
+        CommandLineCase{{"--hashsize=4096"}, true,
+                        console_version() +
+                            "Adjusting HashSize to 4099 slots\n"
+                            "Transposition table:  Entries=4K Size=96K\n" +
+                            start_board(),
+                        0},
         CommandLineCase{{"-s", "0"}, false, "", 0},
         CommandLineCase{{"-s", "12abc"}, false, "", 1},
         CommandLineCase{{"-s", "12abc"}, true, tables_only() + "Hashsize out of Range or Invalid\n", 1},

@@ -1,4 +1,5 @@
 // The search records: parameters from the run-state record, root facts of the search data.
+#include "game/search_params.h"
 #include "tests/eval_fixture.h"
 
 #include "game/protocol.h"

@@ -1,0 +1,54 @@
+// Move ordering: scores for whole move lists, and the staged picker that hands the search
+// one move at a time (table move, captures, killers, quiet moves by history).
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "moves/move.h"
+#include "search/records.h"
+
+// Picker stages (values of PickState::stage).
+enum PickStage : uint32_t {
+  PickHash = 1,
+  PickGenCaptures = 2,
+  PickCaptures = 3,
+  PickKiller1 = 4,
+  PickKiller2 = 5,
+  PickGenQuiet = 6,
+  PickQuiet = 8,
+};
+
+struct PickState {
+  uint32_t stage;
+  MoveList quiet;     // quiet moves, or the check evasions placed there by the caller
+  MoveList captures;
+  MoveEntry killer1_entry, killer2_entry, hash_entry;
+  MoveEntry* cursor;
+};
+
+// Scores a fully generated list (check evasions) in place.
+void SortMoves(const Board& board, const SearchData& data, MoveList& list, int ply);
+// Scores quiescence captures in place.
+void SortCaptures(const Board& board, MoveList& list);
+// Scores the legal root moves in place.
+void SortRoot(const Board& board, MoveList& list);
+
+void PickStateInit(PickState& state);
+// Next move of the staged order: 1 and the entry, or 0 when no move is left.
+int PhasePick(Board& board, const SearchData& data, PickState& state, MoveEntry*& entry,
+              int ply);
+// Best remaining entry of state.quiet (filled by the caller): 1 and the entry, or 0.
+int PhasePick1(PickState& state, MoveEntry*& entry);
+
+// The selection rule: the first entry with the greatest score from `cursor` to the end of
+// the list changes places with the entry at the cursor, which is returned.
+inline MoveEntry* PickSelect(MoveEntry* cursor, MoveEntry* end) {
+  MoveEntry* best = cursor;
+  for (MoveEntry* p = cursor + 1; p < end; p++)
+    if (p->score > best->score) best = p;
+  const MoveEntry chosen = *best;
+  *best = *cursor;
+  *cursor = chosen;
+  return cursor;
+}

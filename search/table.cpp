@@ -1,0 +1,147 @@
+// The transposition table.
+#include "search/table.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "moves/notation.h"
+#include "settings/log.h"
+
+TTableRecord TTable;
+
+namespace {
+
+// Mate scores are kept as a distance from the node that stores them.
+inline int MateToTable(int score, int ply) {
+  if (score > kMateBound) return score + ply;
+  if (score < -kMateBound) return score - ply;
+  return score;
+}
+inline int MateFromTable(int score, int ply) {
+  if (score > kMateBound) return score - ply;
+  if (score < -kMateBound) return score + ply;
+  return score;
+}
+
+[[noreturn]] void TTableOutOfMemory() {
+  Output("Not enough memory for transposition table,\n");
+  LogLock(LogDefault);
+  if (LogDefault.file != nullptr) fflush(LogDefault.file);
+  LogUnlock(LogDefault);
+  fflush(stdout);
+  _Exit(1);
+}
+
+}  // namespace
+
+void TTableClear(TTableRecord& table) {
+  free(table.slot);
+  table.slot = nullptr;
+  table.slots = 0;
+  table.mask = 0;
+  table.age = 0;
+}
+
+void TTableSetSize(TTableRecord& table, uint32_t requested) {
+  TTableClear(table);
+  uint32_t n = requested < 2048 ? 2048 : requested;
+  uint64_t power = 1;
+  while (power * 2 <= n) power *= 2;
+  table.mask = power - 1;
+  table.slots = static_cast<uint32_t>(table.mask + ClusterSize);
+  OutputConsole("Adjusting HashSize to %d slots\n", static_cast<int>(table.slots));
+  // 64-bit arithmetic: a 32-bit build refuses what it cannot address instead of wrapping.
+  const uint64_t bytes = static_cast<uint64_t>(table.slots) * sizeof(HashSlot);
+  if (bytes > SIZE_MAX) TTableOutOfMemory();
+  table.slot = static_cast<HashSlot*>(calloc(table.slots, sizeof(HashSlot)));
+  if (table.slot == nullptr) TTableOutOfMemory();
+  OutputConsole("Transposition table:  Entries=%dK Size=%dK\n",
+                static_cast<int>(table.slots / 1024),
+                static_cast<int>(static_cast<uint64_t>(table.slots) * 24 / 1024));
+}
+
+void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes) {
+  // Formed in 64 bits, so 4096 MB and more ask for that much instead of wrapping around;
+  // counts beyond the 32-bit slot range ask for the largest one.
+  uint64_t slots = static_cast<uint64_t>(megabytes) * 1048576 / 24;
+  if (slots > UINT32_MAX) slots = UINT32_MAX;
+  TTableSetSize(table, static_cast<uint32_t>(slots));
+}
+
+void TTableZero(TTableRecord& table) {
+  if (table.slot != nullptr) memset(table.slot, 0, sizeof(HashSlot) * table.slots);
+}
+
+int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply, int& score,
+              Move& move) {
+  const uint64_t key = board.hashkey;
+  const HashSlot* e = table.slot + (key & table.mask);
+  for (int i = 0; i < ClusterSize; i++, e++) {
+    if (e->key != key) continue;
+    move = e->move;
+    score = e->score;
+    if (e->depth == 0) return QUIESCENT;
+    const bool mate = score > kMateBound || score < -kMateBound;
+    if (e->depth < static_cast<uint8_t>(depth) && !mate) return POORDRAFT;
+    score = MateFromTable(score, ply);
+    return e->kind;
+  }
+  return NOTFOUND;
+}
+
+void TTablePut(TTableRecord& table, const Board& board, int depth, int ply, int alpha, int beta,
+               int score, Move move) {
+  const uint64_t key = board.hashkey;
+  HashSlot* first = table.slot + (key & table.mask);
+  HashSlot* chosen = first;
+  if (first->key != key) {
+    uint32_t best = 0;
+    for (int i = 0; i < ClusterSize; i++) {
+      HashSlot* e = first + i;
+      if (e->key == key) {
+        chosen = e;
+        break;
+      }
+      const uint32_t value =
+          ((255u - e->depth) + static_cast<uint32_t>(table.age - e->age) * 65536u)
+          << (11 - e->kind);
+      if (i == 0 || value > best) {
+        best = value;
+        chosen = e;
+      }
+    }
+  }
+  chosen->key = key;
+  chosen->depth = static_cast<uint8_t>(depth);
+  chosen->move = move;
+  chosen->age = table.age;
+  if (static_cast<uint8_t>(depth) == 0)
+    chosen->kind = QUIESCENT;
+  else if (score >= beta)
+    chosen->kind = LOWERBOUND;
+  else if (score > alpha)
+    chosen->kind = EXACTSCORE;
+  else
+    chosen->kind = UPPERBOUND;
+  chosen->score = static_cast<int16_t>(MateToTable(score, ply));
+}
+
+void TTShow(const TTableRecord& table, Board& board) {
+  static const char* const kWords[8] = {"NOTFOUND ",   "QUIESCENT ",  "LOWERBOUND ",
+                                        "UPPERBOUND ", "EXACTSCORE ", "UNKNOWN ",
+                                        "UNKNOWN ",    "POORDRAFT "};
+  Output("Age=%u Hash=%llx \n", static_cast<unsigned>(table.age),
+         static_cast<unsigned long long>(board.hashkey));
+  if (table.slot != nullptr) {
+    const HashSlot* e = table.slot + (board.hashkey & table.mask);
+    for (int i = 0; i < ClusterSize; i++, e++) {
+      if (e->key != board.hashkey) continue;
+      Output("%s", e->kind < 8 ? kWords[e->kind] : "UNKNOWN ");
+      if (e->kind != NOTFOUND)
+        Output("move=%s score=%d depth=%d age=%u\n", AlgbrMove(e->move), e->score, e->depth,
+               static_cast<unsigned>(e->age));
+    }
+  }
+  Output("\n");
+}

@@ -1,0 +1,56 @@
+// The transposition table: results of earlier searches by position key, in clusters of
+// four entries, aged once per search so that old entries go first.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "moves/move.h"
+
+constexpr int ClusterSize = 4;
+
+// Bound kinds of an entry, and the probe results.
+enum TTKind : uint8_t {
+  NOTFOUND = 0,    // empty entry, or no entry holds the key
+  QUIESCENT = 1,   // stored with depth 0
+  LOWERBOUND = 2,  // the true score is at least the stored one
+  UPPERBOUND = 3,  // the true score is at most the stored one
+  EXACTSCORE = 4,  // the stored score lay inside the window
+  POORDRAFT = 7,   // probe only: an entry searched less deep than asked
+};
+
+struct HashSlot {
+  uint64_t key;
+  Move move;
+  int16_t score;  // mate scores as a distance from the storing node
+  uint16_t age;
+  uint8_t kind;
+  uint8_t depth;
+};
+
+struct TTableRecord {
+  uint32_t slots;  // mask + ClusterSize
+  uint64_t mask;   // 2^k - 1; a key's home slot is key & mask
+  HashSlot* slot;  // null when cleared
+  uint16_t age;    // search generation
+};
+
+extern TTableRecord TTable;
+
+// Frees the old array, sizes to the largest power of two not above `requested` (at least
+// 2048) plus a cluster, and allocates; prints the size lines. Ends the program with status 1
+// when the memory cannot be had.
+void TTableSetSize(TTableRecord& table, uint32_t requested);
+// TTableSetSize with megabytes * 1048576 / 24 slots.
+void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes);
+// Frees the array; size and age become 0.
+void TTableClear(TTableRecord& table);
+// Every entry empty; size and age stay.
+void TTableZero(TTableRecord& table);
+void TTablePut(TTableRecord& table, const Board& board, int depth, int ply, int alpha, int beta,
+               int score, Move move);
+// Returns the bound kind (TTKind) and, when an entry was found, its score and move.
+int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply, int& score,
+              Move& move);
+// Prints the entries of the position (the show hash command).
+void TTShow(const TTableRecord& table, Board& board);

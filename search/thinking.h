@@ -1,0 +1,21 @@
+// What crosses between the search and the outside while it runs: the thinking lines, and
+// the poll that reads a line arriving during the search.
+#pragma once
+
+#include "board/board.h"
+#include "search/records.h"
+#include "settings/words.h"
+
+// Kinds of thinking line.
+enum ShowLineKind { ShowFailLow = 1, ShowFailHigh = 2, ShowNewBest = 3, ShowFinal = 4 };
+
+// Prints one thinking line when thinking output is on.
+void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
+              SearchStats& stats, int kind);
+
+// The commands the search answers itself and then goes on (post, nopost, easy, hard, ping,
+// isready, option): the game floor hands over their rows at start-up. A table ends with a
+// row whose word is null.
+void SearchSetAnswers(const CommandRow* rows);
+// Looks at a waiting input line, if any: answers it, drops it, or abandons the search.
+void SearchPollInput(const SearchData& data, SearchStats& stats);
