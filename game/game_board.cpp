@@ -3,6 +3,8 @@
 
 #include "board/fen.h"
 #include "moves/move.h"
+#include "settings/log.h"
+#include "settings/text.h"
 
 void BoardFromGame(Board& board, const Game& game, int upto) {
   if (upto == GAME_PLY_END) upto = game.end_ply;
@@ -12,4 +14,18 @@ void BoardFromGame(Board& board, const Game& game, int upto) {
   if (upto < game.start_ply) upto = game.start_ply;
   BoardFromFen(board, game.fen ? game.fen : GAME_START_FEN);
   for (int ply = game.start_ply; ply < upto; ply++) MoveMake(board, game.moves[ply - game.start_ply].move);
+}
+
+void GameSetBoard(Game& game, const char* fen) {
+  Board board;
+  const int code = BoardFromFen(board, fen);
+  if (code != 0) {
+    Output("Internal error: %d\n", code);
+    return;
+  }
+  char text[FenBufferSize];
+  BoardToFen(board, text);
+  my_string_set(&game.fen, text);
+  game.start_ply = board.plycount;
+  game.end_ply = board.plycount;
 }

@@ -11,3 +11,8 @@ constexpr int GAME_PLY_START = -1;  // the start position
 // Sets `board` to the position after the moves of `game` up to ply `upto` (a ply number,
 // GAME_PLY_END or GAME_PLY_START); plies outside the record are limited to it.
 void BoardFromGame(Board& board, const Game& game, int upto);
+
+// Makes the game start from the position of `fen` (as BoardToFen writes it); start and end
+// ply become its ply count, other fields stay. An unreadable FEN prints "Internal error: N"
+// and leaves the game as it was.
+void GameSetBoard(Game& game, const char* fen);
