@@ -11,6 +11,9 @@ void EvalBenchMeasure();                          // bench/eval.cpp
 int MovesBenchCommand(int argc, char** argv);     // bench/moves.cpp
 int PerftBenchCommand(int argc, char** argv);     // bench/perft.cpp
 void PerftBenchMeasure();                         // bench/perft.cpp
+int SearchBenchRun(int argc, char** argv);        // bench/search.cpp
+void SearchBenchMeasure();                        // bench/search.cpp
+int SearchBenchSuite(int argc, char** argv);      // bench/search.cpp
 
 // Each subsystem's bench file defines its entries; they are listed here.
 static const BenchCommandEntry kCommands[] = {
@@ -18,12 +21,15 @@ static const BenchCommandEntry kCommands[] = {
     {"see", "see FEN MOVE", EvalBenchSeeCommand},
     {"moves", "moves FEN", MovesBenchCommand},
     {"perft", "perft DEPTH FEN", PerftBenchCommand},
+    {"search", "search DEPTH FEN [SECONDS]", SearchBenchRun},
+    {"suite", "suite FILE DEPTH [SECONDS]", SearchBenchSuite},
     {nullptr, nullptr, nullptr},
 };
 
 static const BenchMeasure kMeasures[] = {
     PerftBenchMeasure,
     EvalBenchMeasure,
+    SearchBenchMeasure,
     nullptr,
 };
 

@@ -20,11 +20,11 @@ void SearchCheckTime(const SearchParams& params, const SearchData& data, SearchS
 [[noreturn]] void SearchAbandon();
 
 // MoveMakeS / MoveUnMakeS that also record the move in data.ply_move[ply] and keep
-// data.line_length.
+// data.line_length. The move is recorded as made, with its captured piece.
 inline void MoveMakeEx(Board& b, SearchData& data, int ply, Move& m, UndoRecord& u) {
+  MoveMakeS(b, m, u);
   data.ply_move[ply] = m;
   data.line_length = ply + 1;
-  MoveMakeS(b, m, u);
 }
 inline void MoveUnMakeEx(Board& b, SearchData& data, UndoRecord& u) {
   MoveUnMakeS(b, u);

@@ -1,13 +1,216 @@
-// Iterative deepening and the root search.
+// Iterative deepening, time allocation and the root search.
 #include "search/root.h"
 
-#include "moves/generate.h"
+#include <unistd.h>
 
-// Placeholder until the search lands: the first legal move.
+#include "eval/eval.h"
+#include "moves/generate.h"
+#include "moves/notation.h"
+#include "search/alphabeta.h"
+#include "search/clock.h"
+#include "search/order.h"
+#include "search/table.h"
+#include "search/thinking.h"
+#include "settings/flags.h"
+#include "settings/input.h"
+#include "settings/log.h"
+#include "settings/option.h"
+#include "settings/words.h"
+
+namespace {
+
+constexpr int kAspiration = 25;
+constexpr int kMaxDepth = 149;
+
+// Moves still to play in this time-control period. A period that has already ended (the
+// caller let the count run out) is treated as a game without periods instead of dividing by
+// zero or a negative number.
+int MovesLeft(const Board& board, const SearchParams& params) {
+  if (params.moves_per_control == 0) return 35;
+  const int left = (params.next_control_ply + 1 - board.plycount) / 2;
+  return left > 0 ? left : 35;
+}
+
+void SetWindow(SearchData& data) {
+  if (data.window_state == 1) {
+    data.alpha = data.score - kAspiration;
+  } else if (data.window_state == 2) {
+    data.beta = data.score + kAspiration;
+  } else if (!search.AspirationSearch) {
+    data.alpha = -kInfinity;
+    data.beta = kInfinity;
+  } else if (data.score > kMateBound) {
+    data.alpha = data.score - 1;
+    data.beta = 9999;
+  } else if (data.score < -kMateBound) {
+    data.alpha = -9999;
+    data.beta = data.score + 1;
+  } else {
+    data.alpha = data.score - kAspiration;
+    data.beta = data.score + kAspiration;
+  }
+}
+
+// One iteration: root searches until the score falls inside the window.
+void IterateDepth(Board& board, SearchParams& params, SearchData& data, SearchStats& stats,
+                  MoveList& list) {
+  data.depth++;
+  data.window_state = 0;
+  for (;;) {
+    SetWindow(data);
+    SearchRoot(board, params, data, stats, list);
+    if (data.score >= data.beta)
+      data.window_state = 2;
+    else if (data.score <= data.alpha)
+      data.window_state = 1;
+    else
+      break;
+  }
+  data.window_state = 3;
+}
+
+bool IterationsDone(const SearchParams& params, const SearchData& data, SearchStats& stats) {
+  const bool pondering = FlagIsSet(FLAG_PONDERING);
+  if (data.depth > kMaxDepth) {
+    OutputConsole("Ending search at depth %d.\n", data.depth);
+    return true;
+  }
+  if (params.depth_limit == 0 && params.move_time == 0 && !pondering) {
+    stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
+    if (stats.elapsed >= 0.6666667f * params.search_time) return true;
+  }
+  const int magnitude = data.score < 0 ? -data.score : data.score;
+  if (search.MateDistancePruning && magnitude + data.depth >= 10000) return true;
+  return !pondering && data.depth == params.depth_limit;
+}
+
+// In analysis mode the result stays on the screen until the next line: "." lines are
+// consumed on the way, any other line is left for the main loop.
+void AnalysisWait() {
+  for (;;) {
+    while (input_status.load() == 0) usleep(200000);
+    split_input();
+    if (!tokeneq(token[0], ".")) return;
+    input_wakeup();
+  }
+}
+
+}  // namespace
+
+void SearchAllocateTime(const Board& board, SearchParams& params) {
+  if (params.move_time > 0) {
+    const float t = params.move_time > 5 ? params.move_time - 0.5f : params.move_time * 0.9f;
+    params.search_time = params.max_time = t;
+  } else {
+    const int moves_left = MovesLeft(board, params);
+    const float t = params.time_left[board.side];
+    Log("GameCnt=%d Moves left=%d Time left=%f\n", board.plycount, moves_left, t);
+    if (params.increment != 0)
+      params.search_time =
+          (t - 7 * params.increment) / moves_left + params.increment;
+    else
+      params.search_time = t / (moves_left + 7);
+    params.max_time = 4 * params.search_time;
+    if (params.max_time > 0.7 * t) {
+      params.max_time = static_cast<float>(0.7 * t);
+      Log("Reducing max. searchtime to %f.\n", params.max_time);
+      if (params.max_time < params.search_time) params.search_time = params.max_time;
+    }
+  }
+  Log("searchtime=%f maxtime=%f\n", params.search_time, params.max_time);
+}
+
+void SearchRoot(Board& board, SearchParams& params, SearchData& data, SearchStats& stats,
+                MoveList& list) {
+  data.score = -100000;
+  int a = data.alpha;
+  int d = data.depth;
+  stats.nodes++;
+  if (board.incheck) d++;
+  MoveEntry* const end = list.moves + list.count;
+  for (MoveEntry* cursor = list.moves; cursor < end;) {
+    MoveEntry* e = PickSelect(cursor, end);
+    cursor++;
+    MoveToSAN(board, e->move, data.root_san);
+    data.root_move_count = list.count;
+    data.root_moves_left = static_cast<int>(end - cursor);
+    Move m = e->move;
+    UndoRecord u;
+    MoveSeq child;
+    MoveMakeEx(board, data, 1, m, u);
+    int v;
+    if (e == list.moves) {
+      v = -Search(board, params, data, stats, 2, d - 1, -data.beta, -a, NodePV, NodePV, child);
+    } else {
+      if (data.score > a) a = data.score;
+      v = -SearchPVS(board, params, data, stats, 2, d - 1, -data.beta, -a, NodePV, child);
+    }
+    MoveUnMakeEx(board, data, u);
+    e->score = v;
+    if (v > data.score) {
+      data.score = v;
+      if (v > a) {
+        stats.root_move = m;
+        stats.root_score = v;
+        if (v >= data.beta) {
+          ShowLine(board, params, data, stats, ShowFailHigh);
+          break;
+        }
+        MoveSeqPrependMove(data.root_pv, child, m);
+        ShowLine(board, params, data, stats, ShowNewBest);
+      }
+    }
+    SearchPoll(data, stats);
+    if (!FlagIsSet(FLAG_PONDERING) && stats.nodes % 4096 == 0)
+      SearchCheckTime(params, data, stats);
+  }
+  if (data.alpha >= data.score) {
+    ShowLine(board, params, data, stats, ShowFailLow);
+    list.moves[0].score = data.alpha;
+    return;
+  }
+  data.history[board.side][stats.root_move & 0xFFF] += d * d;
+  if (search.UseTT)
+    TTablePut(TTable, board, d, 1, data.alpha, data.beta, data.score, stats.root_move);
+}
+
 void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
-  (void)params;
+  const bool pondering = FlagIsSet(FLAG_PONDERING);
+  TTable.age++;
+  Log("Entered Iterate() for %s.\n", pondering ? "pondering" : "analyzing");
+  Log("Current age is %u\n", static_cast<unsigned>(TTable.age));
+
+  SearchInit(Option);
+  const Board saved = board;
+  static SearchData data;  // 70 KB: kept off the stack; one search runs at a time
+  SearchDataInit(data, board);
   SearchStatsInit(stats);
+  TimerStart(data.start_time);
+  params.root_side = board.side;
+  for (int side = 0; side < 2; side++) data.piece_term_max[side] = data.positional_max[side] = 150;
+  if (!pondering) SearchAllocateTime(board, params);
+
+  data.ply_incheck[1] = static_cast<int16_t>(board.incheck);
   MoveList list;
   GenMoves(board, list);
-  stats.root_move = list.count > 0 ? list.moves[0].move : 0;
+  SortRoot(board, list);
+  if (list.count == 0) {
+    stats.root_move = 0;
+    return;
+  }
+  stats.root_move = list.moves[0].move;
+  stats.root_score = data.score = Evaluate(board, params, data, stats, -kInfinity, kInfinity);
+
+  try {
+    do {
+      IterateDepth(board, params, data, stats, list);
+    } while (!IterationsDone(params, data, stats));
+  } catch (const SearchAbandoned&) {
+    Log("Timeout. RootMove=%s\n", AlgbrMove(stats.root_move));
+    board = saved;
+    SearchInit(Option);  // a null-move verification may have been cut short
+  }
+  ShowLine(board, params, data, stats, ShowFinal);
+  if (FlagIsSet(FLAG_ANALYZE)) AnalysisWait();
+  stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
 }

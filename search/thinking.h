@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "search/records.h"
+#include "settings/input.h"
 #include "settings/words.h"
 
 // Kinds of thinking line.
@@ -19,3 +20,7 @@ void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
 void SearchSetAnswers(const CommandRow* rows);
 // Looks at a waiting input line, if any: answers it, drops it, or abandons the search.
 void SearchPollInput(const SearchData& data, SearchStats& stats);
+// SearchPollInput when a line waits; cheap enough for every move searched.
+inline void SearchPoll(const SearchData& data, SearchStats& stats) {
+  if (input_status.load(std::memory_order_relaxed) != 0) SearchPollInput(data, stats);
+}

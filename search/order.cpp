@@ -1,0 +1,179 @@
+// Move ordering: list scores and the staged picker.
+#include "search/order.h"
+
+#include "moves/generate.h"
+#include "search/swap.h"
+
+namespace {
+
+// Low 32 bits of a history counter, as a signed number.
+inline int32_t HistoryScore(const SearchData& data, int side, Move m) {
+  return static_cast<int32_t>(static_cast<uint32_t>(data.history[side][m & 0xFFF]));
+}
+
+// Centre bonus of a move: away from d5 and towards e4.
+inline int CentreScore(Move m) { return taxicab[MoveFrom(m)][35] - taxicab[MoveTo(m)][28]; }
+
+// A pawn move to a square with no enemy pawn ahead on its own or the neighbouring files.
+inline bool MakesPasser(const Board& b, int mover, int to) {
+  return mover == pawn && !(bitboards.PassedZone[b.side][to] & b.pieceset[b.side ^ 1][pawn]);
+}
+
+inline bool IsKiller(const SearchData& data, Move id, int ply) {
+  if (id == data.killer1[ply] || id == data.killer2[ply]) return true;
+  return ply > 2 && (id == data.killer1[ply - 2] || id == data.killer2[ply - 2]);
+}
+
+void ScorePickCaptures(const Board& b, MoveList& list) {
+  for (int i = 0; i < list.count; i++) {
+    MoveEntry& e = list.moves[i];
+    e.score = SwapOff(b, e.move) * 12 + Value[b.cboard[MoveTo(e.move)]];
+  }
+}
+
+void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
+  for (int i = 0; i < list.count; i++) {
+    MoveEntry& e = list.moves[i];
+    e.score = CentreScore(e.move) + HistoryScore(data, b.side, e.move);
+    if (MoveIsCastle(e.move)) e.score += 500;
+  }
+}
+
+// Next entry of the list by the selection rule that is none of the passed-over identities.
+MoveEntry* PickFrom(PickState& state, MoveList& list, Move skip1, Move skip2, Move skip3) {
+  MoveEntry* const end = list.moves + list.count;
+  while (state.cursor < end) {
+    MoveEntry* e = PickSelect(state.cursor, end);
+    state.cursor++;
+    const Move id = e->move & MoveIdentityMask;
+    if (id != skip1 && id != skip2 && id != skip3) return e;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void SortMoves(const Board& b, const SearchData& data, MoveList& list, int ply) {
+  for (int i = 0; i < list.count; i++) {
+    MoveEntry& e = list.moves[i];
+    const Move id = e.move & MoveIdentityMask;
+    const int from = MoveFrom(e.move), to = MoveTo(e.move);
+    const int mover = b.cboard[from], victim = b.cboard[to], promo = MovePromotion(e.move);
+    int score;
+    if (id == data.hash_move[ply])
+      score = 50000;
+    else if (victim || promo)
+      score = Value[victim] + Value[promo] - Value[mover] - 47999;
+    else if (IsKiller(data, id, ply))
+      score = -48999;
+    else
+      score = -49999;
+    score += CentreScore(e.move) + HistoryScore(data, b.side, e.move);
+    if (MakesPasser(b, mover, to)) score += 50;
+    e.score = score;
+  }
+}
+
+void SortCaptures(const Board& b, MoveList& list) {
+  for (int i = 0; i < list.count; i++) {
+    MoveEntry& e = list.moves[i];
+    const int mover = b.cboard[MoveFrom(e.move)], victim = b.cboard[MoveTo(e.move)];
+    if (Value[mover] < Value[victim]) {
+      e.score = Value[victim] - Value[mover];
+    } else {
+      const int swap = SwapOff(b, e.move);
+      e.score = swap < 0 ? -99999 : swap;
+    }
+  }
+}
+
+void SortRoot(const Board& b, MoveList& list) {
+  for (int i = 0; i < list.count; i++) {
+    MoveEntry& e = list.moves[i];
+    const int to = MoveTo(e.move);
+    const int mover = b.cboard[MoveFrom(e.move)], victim = b.cboard[to];
+    int score;
+    if (victim || MovePromotion(e.move))
+      score = Value[mover] < Value[victim] ? Value[victim] - Value[mover] - 1000
+                                           : SwapOff(b, e.move) - 1000;
+    else
+      score = SwapOff(b, e.move) - 3000;
+    score += CentreScore(e.move);
+    if (MakesPasser(b, mover, to)) score += 50;
+    e.score = score;
+  }
+}
+
+void PickStateInit(PickState& state) {
+  state.stage = PickHash;
+  state.quiet.count = 0;
+  state.captures.count = 0;
+  state.cursor = state.quiet.moves;
+}
+
+int PhasePick(Board& b, const SearchData& data, PickState& state, MoveEntry*& entry, int ply) {
+  const Move hash = data.hash_move[ply];
+  const Move killer1 = data.killer1[ply], killer2 = data.killer2[ply];
+  switch (state.stage) {
+    case PickHash:
+      state.stage = PickGenCaptures;
+      if (hash != 0 && MoveIsPseudoLegal(b, hash)) {
+        state.hash_entry.move = hash;
+        state.hash_entry.score = 0;
+        entry = &state.hash_entry;
+        return 1;
+      }
+      [[fallthrough]];
+    case PickGenCaptures:
+      state.stage = PickCaptures;
+      GenPseudoCaptures(b, state.captures);
+      ScorePickCaptures(b, state.captures);
+      state.cursor = state.captures.moves;
+      [[fallthrough]];
+    case PickCaptures:
+      if ((entry = PickFrom(state, state.captures, hash, hash, hash)) != nullptr) return 1;
+      state.stage = PickKiller1;
+      [[fallthrough]];
+    case PickKiller1:
+      state.stage = PickKiller2;
+      if (killer1 != 0 && killer1 != hash && MoveIsPseudoLegal(b, killer1)) {
+        state.killer1_entry.move = killer1;
+        state.killer1_entry.score = 0;
+        entry = &state.killer1_entry;
+        return 1;
+      }
+      [[fallthrough]];
+    case PickKiller2:
+      state.stage = PickGenQuiet;
+      if (killer2 != 0 && killer2 != hash && MoveIsPseudoLegal(b, killer2)) {
+        state.killer2_entry.move = killer2;
+        state.killer2_entry.score = 0;
+        entry = &state.killer2_entry;
+        return 1;
+      }
+      [[fallthrough]];
+    case PickGenQuiet:
+      state.stage = PickQuiet;
+      GenPseudoNonCaptures(b, state.quiet);
+      ScorePickQuiet(b, data, state.quiet);
+      state.cursor = state.quiet.moves;
+      [[fallthrough]];
+    case PickQuiet:
+      return (entry = PickFrom(state, state.quiet, hash, killer1, killer2)) != nullptr;
+    default:
+      return 0;
+  }
+}
+
+int PhasePick1(PickState& state, MoveEntry*& entry) {
+  if (state.stage == PickHash) {
+    state.stage = PickQuiet;
+    state.cursor = state.quiet.moves;
+  }
+  if (state.stage != PickQuiet) return 0;
+  MoveEntry* const end = state.quiet.moves + state.quiet.count;
+  if (state.cursor >= end) return 0;
+  entry = PickSelect(state.cursor, end);
+  state.cursor++;
+  return 1;
+}
