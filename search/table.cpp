@@ -61,12 +61,15 @@ void TTableSetSize(TTableRecord& table, uint32_t requested) {
                 static_cast<int>(static_cast<uint64_t>(table.slots) * 24 / 1024));
 }
 
-void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes) {
+uint32_t TTableSlotsForMb(uint32_t megabytes) {
   // Formed in 64 bits, so 4096 MB and more ask for that much instead of wrapping around;
   // counts beyond the 32-bit slot range ask for the largest one.
-  uint64_t slots = static_cast<uint64_t>(megabytes) * 1048576 / 24;
-  if (slots > UINT32_MAX) slots = UINT32_MAX;
-  TTableSetSize(table, static_cast<uint32_t>(slots));
+  const uint64_t slots = static_cast<uint64_t>(megabytes) * 1048576 / 24;
+  return slots > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(slots);
+}
+
+void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes) {
+  TTableSetSize(table, TTableSlotsForMb(megabytes));
 }
 
 void TTableZero(TTableRecord& table) {

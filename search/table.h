@@ -43,6 +43,8 @@ extern TTableRecord TTable;
 void TTableSetSize(TTableRecord& table, uint32_t requested);
 // TTableSetSize with megabytes * 1048576 / 24 slots.
 void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes);
+// The slot count TTableSetSizeMb asks for: at most the largest 32-bit count, never wrapped.
+uint32_t TTableSlotsForMb(uint32_t megabytes);
 // Frees the array; size and age become 0.
 void TTableClear(TTableRecord& table);
 // Every entry empty; size and age stay.

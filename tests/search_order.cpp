@@ -1,0 +1,134 @@
+// Move ordering: list scores and the staged picker.
+#include "tests/search_fixture.h"
+
+#include <algorithm>
+
+#include "moves/generate.h"
+#include "search/order.h"
+#include "search/swap.h"
+
+namespace {
+
+class OrderTest : public SearchTest {
+ public:
+  void SetUp() override {
+    SearchTest::SetUp();
+    memset(&data_, 0, sizeof(data_));
+  }
+  static SearchData data_;
+};
+SearchData OrderTest::data_;
+
+// Every move the picker hands out, in order.
+std::vector<std::string> PickAll(Board& b, const SearchData& data, int ply) {
+  PickState state;
+  PickStateInit(state);
+  std::vector<std::string> out;
+  MoveEntry* e = nullptr;
+  while (PhasePick(b, data, state, e, ply)) out.push_back(AlgbrMove(e->move));
+  return out;
+}
+
+TEST_F(OrderTest, WithNothingToGoOnTheFirstPickIsTheBestQuietMove) {
+  Board b = Pos("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
+  PickState state;
+  PickStateInit(state);
+  MoveEntry* e = nullptr;
+  ASSERT_EQ(PhasePick(b, data_, state, e, 2), 1);
+  EXPECT_EQ(state.stage, PickQuiet);
+  EXPECT_EQ(Lan(e->move), "e1c1");  // castling's bonus
+}
+
+TEST_F(OrderTest, TableMoveFirstThenCapturesThenKillersThenQuietMoves) {
+  // White: Nc3xd5 and Qd1xd5 capture; a2a3 is the killer, h2h3 the table move.
+  Board b = Pos("4k3/3r4/8/3p4/8/2N5/P6P/3QK3 w - - 0 1");
+  data_.hash_move[3] = MoveBuild(H2, H3);
+  data_.killer1[3] = MoveBuild(A2, A3);
+  data_.killer2[3] = MoveBuild(H2, H3);  // equal to the table move: not handed out again
+  const std::vector<std::string> order = PickAll(b, data_, 3);
+  ASSERT_GE(order.size(), 4u);
+  EXPECT_EQ(order[0], "h2h3");
+  EXPECT_EQ(order[1], "c3d5");  // knight for pawn
+  EXPECT_EQ(order[2], "d1d5");  // queen for pawn: a losing capture still comes before killers
+  EXPECT_EQ(order[3], "a2a3");
+  EXPECT_EQ(std::count(order.begin(), order.end(), "h2h3"), 1);
+  EXPECT_EQ(std::count(order.begin(), order.end(), "a2a3"), 1);
+  MoveList all;
+  GenPseudoMoves(b, all);
+  EXPECT_EQ(order.size(), static_cast<size_t>(all.count));
+}
+
+TEST_F(OrderTest, ATableMoveThatCannotBePlayedHereIsNeverHandedOut) {
+  Board b = Pos("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  data_.hash_move[2] = MoveBuild(D2, D4);
+  data_.killer1[2] = MoveBuild(A1, A8);
+  const std::vector<std::string> order = PickAll(b, data_, 2);
+  EXPECT_EQ(order.size(), 5u);
+  for (const std::string& m : order) {
+    EXPECT_NE(m, "d2d4");
+    EXPECT_NE(m, "a1a8");
+  }
+}
+
+// Also the selection rule: of equal scores the entry met first goes first.
+TEST_F(OrderTest, EvasionsPickOneByOneWithoutStages) {
+  PickState state;
+  PickStateInit(state);
+  state.quiet.count = 3;
+  state.quiet.moves[0] = {MoveBuild(E1, D1), 5};
+  state.quiet.moves[1] = {MoveBuild(E1, F1), 9};
+  state.quiet.moves[2] = {MoveBuild(E1, F2), 9};
+  MoveEntry* e = nullptr;
+  std::vector<std::string> order;
+  while (PhasePick1(state, e)) order.push_back(AlgbrMove(e->move));
+  EXPECT_EQ(order, (std::vector<std::string>{"e1f1", "e1f2", "e1d1"}));
+  EXPECT_EQ(PhasePick1(state, e), 0);
+}
+
+TEST_F(OrderTest, RootScoresRankCapturesOverQuietMovesAndPunishUnsafeSquares) {
+  Board b = Pos("4k3/8/8/3p4/8/2N5/8/4K3 w - - 0 1");
+  MoveList list;
+  GenMoves(b, list);
+  SortRoot(b, list);
+  int capture = 0, safe = 0, unsafe = 0;
+  for (int i = 0; i < list.count; i++) {
+    const std::string m = AlgbrMove(list.moves[i].move);
+    if (m == "c3d5") capture = list.moves[i].score;
+    if (m == "c3b5") safe = list.moves[i].score;
+    if (m == "c3e4") unsafe = list.moves[i].score;  // the pawn takes the knight there
+  }
+  EXPECT_EQ(capture, SwapOff(b, MoveBuild(C3, D5)) - 1000 + taxicab[C3][35] - taxicab[D5][28]);
+  EXPECT_GT(capture, safe);
+  EXPECT_EQ(safe, -3000 + taxicab[C3][35] - taxicab[B5][28]);
+  EXPECT_EQ(unsafe, -350 - 3000 + taxicab[C3][35] - taxicab[E4][28]);
+}
+
+TEST_F(OrderTest, EvasionScoresFollowTheTableMoveCapturesAndKillers) {
+  Board b = Pos("4k3/8/8/8/8/8/3q4/4K3 w - - 0 1");
+  MoveList list;
+  GenPseudoCheckEscapes(b, list);
+  data_.hash_move[4] = MoveBuild(E1, F1) & MoveIdentityMask;
+  SortMoves(b, data_, list, 4);
+  for (int i = 0; i < list.count; i++) {
+    const Move m = list.moves[i].move;
+    const int extra = taxicab[MoveFrom(m)][35] - taxicab[MoveTo(m)][28];
+    if (MoveTo(m) == D2)
+      EXPECT_EQ(list.moves[i].score, 1100 - 2000 - 47999 + extra);
+    else if (MoveTo(m) == F1)
+      EXPECT_EQ(list.moves[i].score, 50000 + extra);
+  }
+}
+
+TEST_F(OrderTest, QuiescenceCaptureScores) {
+  Board b = Pos("4k3/8/8/3p4/4Q3/2N5/8/4K3 w - - 0 1");
+  MoveList list;
+  GenPseudoCaptures(b, list);
+  SortCaptures(b, list);
+  for (int i = 0; i < list.count; i++) {
+    const std::string m = AlgbrMove(list.moves[i].move);
+    if (m == "c3d5") EXPECT_EQ(list.moves[i].score, 100);
+    if (m == "e4d5") EXPECT_EQ(list.moves[i].score, 100);  // undefended
+  }
+}
+
+}  // namespace
