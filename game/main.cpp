@@ -29,13 +29,15 @@ struct CommandLine {
   long hash_size = 0;  // transposition-table entries; 0 keeps the default
 };
 
-// A decimal size with nothing after it, within the range of a long.
+// A decimal size with nothing after it, within the range of a long and not negative (a
+// negative count of entries would turn into an enormous one). Sizes beyond the largest table
+// count ask for the largest.
 bool CommandLineSize(const char* text, long* size) {
   char* end = nullptr;
   errno = 0;
   long value = strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0') return false;
-  *size = value;
+  if (errno != 0 || end == text || *end != '\0' || value < 0) return false;
+  *size = static_cast<unsigned long>(value) > UINT32_MAX ? static_cast<long>(UINT32_MAX) : value;
   return true;
 }
 
