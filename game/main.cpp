@@ -37,7 +37,7 @@ bool CommandLineSize(const char* text, long* size) {
   errno = 0;
   long value = strtol(text, &end, 10);
   if (errno != 0 || end == text || *end != '\0' || value < 0) return false;
-  *size = static_cast<unsigned long>(value) > UINT32_MAX ? static_cast<long>(UINT32_MAX) : value;
+  *size = static_cast<uint64_t>(value) > UINT32_MAX ? static_cast<long>(UINT32_MAX) : value;
   return true;
 }
 
