@@ -14,6 +14,7 @@ void PerftBenchMeasure();                         // bench/perft.cpp
 int SearchBenchRun(int argc, char** argv);        // bench/search.cpp
 void SearchBenchMeasure();                        // bench/search.cpp
 int SearchBenchSuite(int argc, char** argv);      // bench/search.cpp
+int SearchBenchSignatureCommand(int argc, char** argv);  // bench/search.cpp
 
 // Each subsystem's bench file defines its entries; they are listed here.
 static const BenchCommandEntry kCommands[] = {
@@ -23,6 +24,7 @@ static const BenchCommandEntry kCommands[] = {
     {"perft", "perft DEPTH FEN", PerftBenchCommand},
     {"search", "search DEPTH FEN [SECONDS]", SearchBenchRun},
     {"suite", "suite FILE DEPTH [SECONDS]", SearchBenchSuite},
+    {"signature", "signature", SearchBenchSignatureCommand},
     {nullptr, nullptr, nullptr},
 };
 

@@ -138,6 +138,14 @@ unsigned long SearchBenchSignature(int depth, double& seconds) {
 }
 
 constexpr int kSignatureDepth = 7;
+void SearchBenchMeasure();
+
+int SearchBenchSignatureCommand(int argc, char** argv) {
+  (void)argv;
+  if (argc != 0) return bench_fail("usage: signature");
+  SearchBenchMeasure();
+  return 0;
+}
 
 void SearchBenchMeasure() {
   double seconds = 0;

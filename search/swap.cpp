@@ -19,14 +19,19 @@ int Cheapest(const Board& b, BitBoard set, int side, int& code) {
 int SwapOff(const Board& b, Move move) {
   const int t = MoveTo(move), f = MoveFrom(move);
   const int side = (b.friends[0] & bitboards.SquareBit[f]) ? 0 : 1;
-  BitBoard atk[2] = {AttackTo(b, t, 0), AttackTo(b, t, 1)};
-  atk[side] &= bitboards.SquareClear[f];
+  const int promo = MovePromotion(move);
   const int mover = b.cboard[f];
-  if (xray[mover]) AddXrayPiece(b, t, f, side, atk[side], atk[side ^ 1]);
+  BitBoard atk[2];
+  BitBoard own_xray = 0;
+  atk[side ^ 1] = AttackTo(b, t, side ^ 1);
+  if (xray[mover]) AddXrayPiece(b, t, f, side, own_xray, atk[side ^ 1]);
+  // A plain capture that nothing can answer wins its victim; the mover's own side need not
+  // be looked at.
+  if (!atk[side ^ 1] && !promo && !(move & MoveEnPassant)) return Value[b.cboard[t]];
+  atk[side] = (AttackTo(b, t, side) & bitboards.SquareClear[f]) | own_xray;
 
   int gain[40];
   int stake;
-  const int promo = MovePromotion(move);
   if (promo) {
     gain[0] = Value[promo] - 100;
     stake = Value[promo];
