@@ -61,10 +61,18 @@ inline std::string console_start() { return console_version() + start_board(); }
 
 // The log, timestamps removed, without the input thread's lines. The second
 // "input_status" line of each pass races with the input thread and is written "?".
+// Whether the engine thinks on between two lines depends on when the next line arrives,
+// so a pondering search and what it logs are left out.
 inline std::vector<std::string> main_log(const std::string& log) {
   std::vector<std::string> lines;
+  bool pondering = false;
   for (const std::string& line : split_lines(log_without_timestamps(log))) {
     if (line.rfind("IN: ", 0) == 0) continue;
+    if (line == "DEBUG: Set   0x2000") pondering = true;
+    if (pondering) {
+      pondering = line.rfind("DEBUG: Pondering ended", 0) != 0;
+      continue;
+    }
     if (!lines.empty() && lines.back() == "DEBUG: Waking up input..." &&
         line.rfind("DEBUG: input_status = ", 0) == 0) {
       lines.push_back("DEBUG: input_status = ?");
@@ -123,6 +131,16 @@ inline std::vector<std::string> run_log(const std::vector<std::vector<std::strin
     std::vector<std::string> quit = pass("quit", {"DEBUG: Set   0x1"});
     out.insert(out.end(), quit.begin(), quit.end());
   }
+  return out;
+}
+
+// What the log shows for a line of the initial position that is no move: the move
+// reader's complaint with error number `error` and the board, then the answer.
+inline std::vector<std::string> not_a_move(const std::string& line, int error) {
+  std::vector<std::string> out = {"OUT: Move parsing error=" + std::to_string(error)};
+  for (const std::string& l : split_lines(start_board())) out.push_back("OUT: " + l);
+  out.push_back("OUT: Error (unknown command): " + line);
+  out.push_back("DEBUG: Clear 0x4");
   return out;
 }
 
