@@ -161,4 +161,18 @@ inline RunResult run_lines(const std::string& input, bool pty = false,
   return run_program(o);
 }
 
+// True when the engine's search thinks (a thinking line comes before its move); until
+// then the tests of what happens during a search have nothing to look at.
+inline bool search_thinks() {
+  static int thinks = -1;
+  if (thinks < 0) {
+    RunResult r = run_lines("post\nsd 2\ngo\n");
+    thinks = !r.out.empty() && r.out.rfind("move ", 0) != 0;
+  }
+  return thinks == 1;
+}
+
+#define VEX_NEED_SEARCH() \
+  if (!search_thinks()) GTEST_SKIP() << "the search does not think yet"
+
 }  // namespace e2e_game

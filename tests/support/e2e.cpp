@@ -248,6 +248,18 @@ bool session_wait_for(Session& s, const std::string& text) {
   return session_wait_for(s, std::vector<std::string>{text}) == 0;
 }
 
+std::string session_file(const Session& s, const std::string& name) {
+  return read_whole(s.dir + "/" + name);
+}
+
+bool session_wait_for_file(Session& s, const std::string& name, const std::string& text) {
+  while (session_file(s, name).find(text) == std::string::npos) {
+    if (!session_running(s) || s.timed_out) return false;
+    session_pump(s);
+  }
+  return true;
+}
+
 RunResult session_finish(Session& s) {
   RunResult r;
   if (s.options.close_input) session_close_input(s);

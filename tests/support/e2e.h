@@ -57,6 +57,11 @@ void session_send(Session& s, const std::string& text);
 // ran out first.
 int session_wait_for(Session& s, const std::vector<std::string>& texts);
 bool session_wait_for(Session& s, const std::string& text);
+// The file `name` of the program's directory as it is now ("" when absent).
+std::string session_file(const Session& s, const std::string& name);
+// Waits (reading output meanwhile) until the file `name` contains `text`; false when the
+// program ended or the time ran out first.
+bool session_wait_for_file(Session& s, const std::string& name, const std::string& text);
 // Ends standard input (when options.close_input), waits for the program to end and
 // collects what run_program collects.
 RunResult session_finish(Session& s);
