@@ -3,6 +3,7 @@
 #include "game/time_control.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,9 @@
 #include "settings/words.h"
 
 namespace {
+
+constexpr int TIME_CONTROL_MAX_MOVES = 1000000;
+constexpr int TIME_CONTROL_MAX_INCREMENT = 1000000;  // seconds
 
 // A decimal integer read as the C library reads one: leading blanks skipped, the first
 // character that does not fit ends it, no digits give 0; beyond the range of int it is
@@ -40,6 +44,19 @@ bool TimeControlRead(const char* text, ProtocolRecord& protocol) {
                 &protocol.increment) == 3;
 }
 
+// A period of fewer than no moves, a clock that shrinks with each move, or a clock of no
+// finite length is no control a clock could keep: such values become 0. Periods are kept
+// short enough that ply counts stay far from overflowing.
+void TimeControlMend(ProtocolRecord& protocol) {
+  if (protocol.moves_per_control < 0) protocol.moves_per_control = 0;
+  if (protocol.moves_per_control > TIME_CONTROL_MAX_MOVES)
+    protocol.moves_per_control = TIME_CONTROL_MAX_MOVES;
+  if (protocol.increment < 0) protocol.increment = 0;
+  if (protocol.increment > TIME_CONTROL_MAX_INCREMENT)
+    protocol.increment = TIME_CONTROL_MAX_INCREMENT;
+  if (!std::isfinite(protocol.minutes)) protocol.minutes = 0.0f;
+}
+
 }  // namespace
 
 bool TimeControlParseSize(const char* text, uint32_t* slots) {
@@ -60,10 +77,7 @@ void cmd_level() {
   if (!TimeControlRead(token[1], protocol))
     Output("Error (incorrect number of parameters):%.*s %.*s\n", REPLY_ECHO_MAX / 2, token[0],
            REPLY_ECHO_MAX / 2, token[1]);
-  // A period of fewer than no moves, or a clock that shrinks with each move, is no
-  // control the clock could keep.
-  if (protocol.moves_per_control < 0) protocol.moves_per_control = 0;
-  if (protocol.increment < 0) protocol.increment = 0;
+  TimeControlMend(protocol);
   const float clock = protocol.minutes * 60;
   protocol.time_left[0] = clock;
   protocol.time_left[1] = clock;

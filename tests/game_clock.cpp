@@ -30,6 +30,8 @@ TEST_F(GameClock, LevelForms) {
       {"level 0 0:10 0.1", 0, 10 * 0.016666668f, 0, 10 * 0.016666668f * 60, 80},
       // No period of fewer than no moves, no clock that shrinks per move.
       {"level -3 5 -2", 0, 5.0f, 0, 300.0f, 80},
+      {"level 40 inf 0", 40, 0.0f, 0, 0.0f, 90},
+      {"level 2000000000 1 0", 1000000, 1.0f, 0, 60.0f, 2000010},
   };
   Protocol.game.end_ply = 10;
   Protocol.next_control_ply = 80;
