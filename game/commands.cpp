@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "settings/flags.h"
+#include "game/game_flow.h"
 #include "settings/input.h"
 #include "settings/log.h"
 #include "settings/option.h"
@@ -26,43 +26,43 @@ const CommandRow commands[] = {
     {"go", cmd_go},
     {"hard", cmd_hard},
     {"hash", cmd_hash},
-    // {"hashsize", cmd_hashsize},
+    {"hashsize", cmd_hashsize},
     {"help", cmd_help},
     {"hint", cmd_hint},
-    // {"level", cmd_level},
+    {"level", cmd_level},
     // {"list", cmd_list},
     // {"load", cmd_load},
     {"manual", cmd_manual},
-    // {"memory", cmd_memory},
+    {"memory", cmd_memory},
     {"name", cmd_name},
-    // {"new", cmd_new},
+    {"new", cmd_new},
     {"nopost", cmd_nopost},
-    // {"nps", cmd_nps},
+    {"nps", cmd_nps},
     {"null", cmd_null},
     {"option", cmd_option},
-    // {"otim", cmd_otim},
+    {"otim", cmd_otim},
     {"playother", cmd_playother},
     // {"pgnload", cmd_pgnload},
     // {"pgnsave", cmd_pgnsave},
     {"ping", cmd_ping},
     {"post", cmd_post},
-    // {"protover", cmd_protover},
+    {"protover", cmd_protover},
     {"quit", cmd_quit},
     {"random", cmd_random},
     // {"rating", cmd_rating},
-    // {"remove", cmd_remove},
-    // {"result", cmd_result},
+    {"remove", cmd_remove},
+    {"result", cmd_result},
     // {"save", cmd_save},
-    // {"sd", cmd_sd},
+    {"sd", cmd_sd},
     // {"setboard", cmd_setboard},
     // {"show", cmd_show},
     // {"solve", cmd_solve},
     // {"solveepd", cmd_solve},
-    // {"st", cmd_st},
+    {"st", cmd_st},
     {"stop", cmd_movenow},
     // {"test", cmd_test},
-    // {"time", cmd_time},
-    // {"undo", cmd_undo},
+    {"time", cmd_time},
+    {"undo", cmd_undo},
     {"usage", cmd_usage},
     {"variant", cmd_variant},
     {"version", cmd_version},
@@ -76,14 +76,6 @@ const CommandRow search_answers[] = {
     {"option", cmd_option}, {nullptr, nullptr},
 };
 
-// A line that matches no command. Moves are not read yet: every such line gets the answer
-// for an unknown command, with the whole line.
-static void parse_not_a_command() {
-  Output("Error (unknown command): %.*s\n", REPLY_ECHO_MAX, token[0]);
-  FlagClear(FLAG_MOVE_PENDING);
-  fflush(stdout);
-}
-
 void parse_input() {
   // The echo is cut so that the log line always keeps its closing mark and newline.
   Log("parse_input() called, inputstr = *%.*s*\n", REPLY_ECHO_MAX, inputstr);
@@ -92,6 +84,6 @@ void parse_input() {
   if (row != nullptr)
     row->handler();
   else
-    parse_not_a_command();
+    DoHumanMove();
   inputstr[0] = '\0';
 }

@@ -42,4 +42,25 @@ void cmd_usage();
 void cmd_variant();
 void cmd_version();
 void cmd_xboard();
-// cmd_option, cmd_null and cmd_hash come with the option registry (settings/option.h).
+void cmd_protover();
+// The game: new, undo, remove, result.
+void cmd_new();
+void cmd_undo();
+void cmd_remove();
+void cmd_result();
+// Clocks, limits and the table size.
+void cmd_level();
+void cmd_time();
+void cmd_otim();
+void cmd_st();
+void cmd_sd();
+void cmd_nps();
+void cmd_memory();
+void cmd_hashsize();
+void cmd_option();
+void cmd_null();
+void cmd_hash();
+
+// Sets an option on the running engine and applies the change at once: the log, the hash
+// tables and the search switches follow it.
+void vexchess_set_option(const char* name, const char* value);

@@ -2,6 +2,7 @@
 #include "game/game_board.h"
 
 #include "board/fen.h"
+#include "moves/generate.h"
 #include "moves/move.h"
 #include "settings/log.h"
 #include "settings/text.h"
@@ -28,4 +29,17 @@ void GameSetBoard(Game& game, const char* fen) {
   my_string_set(&game.fen, text);
   game.start_ply = board.plycount;
   game.end_ply = board.plycount;
+}
+
+int BoardState(Board& board) {
+  MoveList list;
+  GenMoves(board, list);
+  if (list.count == 0) {
+    if (!board.incheck) return BOARD_STALEMATE;
+    return board.side == 1 ? BOARD_BLACK_MATED : BOARD_WHITE_MATED;
+  }
+  const int quiet_plies = board.plycount - board.irrevply;
+  if (quiet_plies >= 100) return BOARD_FIFTY_MOVES;
+  if (quiet_plies < 4) return BOARD_PLAYING;
+  return BoardRepeat(board) >= 2 ? BOARD_REPETITION : BOARD_PLAYING;
 }

@@ -16,3 +16,17 @@ void BoardFromGame(Board& board, const Game& game, int upto);
 // ply become its ply count, other fields stay. An unreadable FEN prints "Internal error: N"
 // and leaves the game as it was.
 void GameSetBoard(Game& game, const char* fen);
+
+// What the position means for the game, as BoardState gives it.
+enum BoardStateCode {
+  BOARD_PLAYING = 0,
+  BOARD_BLACK_MATED = 1,
+  BOARD_WHITE_MATED = 2,
+  BOARD_REPETITION = 3,   // threefold repetition
+  BOARD_FIFTY_MOVES = 4,  // fifty moves without a capture or pawn move
+  BOARD_STALEMATE = 5,
+};
+
+// The state of the position: mate, stalemate, a draw by repetition or by the fifty-move
+// rule, or the game goes on.
+int BoardState(Board& board);

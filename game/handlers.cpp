@@ -71,6 +71,3 @@ void cmd_ping() { Output("pong %.*s\n", REPLY_ECHO_MAX, token[1]); }
 void cmd_quit() { FlagSet(FLAG_QUIT); }
 
 void cmd_version() { Output("%s %s\n", VEX_PROGRAM_NAME, VEX_PROGRAM_VERSION); }
-
-// Any argument ("on", "off") is ignored; nothing switches console output back on.
-void cmd_xboard() { ProtocolSetConsole(Protocol, 0); }

@@ -1,9 +1,6 @@
 // Program entry: start-up, the command line, the main loop and shutdown.
 #include <getopt.h>
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "board/show.h"
@@ -13,6 +10,7 @@
 #include "settings/input.h"
 #include "game/protocol.h"
 #include "game/startup.h"
+#include "game/time_control.h"
 #include "search/table.h"
 #include "settings/log.h"
 
@@ -26,20 +24,8 @@ struct CommandLine {
   bool easy = false;
   bool version = false;
   bool usage = false;
-  long hash_size = 0;  // transposition-table entries; 0 keeps the default
+  uint32_t hash_size = 0;  // transposition-table entries; 0 keeps the default
 };
-
-// A decimal size with nothing after it, within the range of a long and not negative (a
-// negative count of entries would turn into an enormous one). Sizes beyond the largest table
-// count ask for the largest.
-bool CommandLineSize(const char* text, long* size) {
-  char* end = nullptr;
-  errno = 0;
-  long value = strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || value < 0) return false;
-  *size = static_cast<uint64_t>(value) > UINT32_MAX ? static_cast<long>(UINT32_MAX) : value;
-  return true;
-}
 
 void CommandLineScan(int argc, char** argv, CommandLine* line) {
   static const option kLongOptions[] = {
@@ -62,7 +48,7 @@ void CommandLineScan(int argc, char** argv, CommandLine* line) {
       case 'v': line->version = true; break;
       case 'x': line->xboard = true; break;
       case 's':
-        if (!CommandLineSize(optarg, &line->hash_size)) {
+        if (!TimeControlParseSize(optarg, &line->hash_size)) {
           OutputConsole("Hashsize out of Range or Invalid\n");
           StartupExit(1);
         }
@@ -100,7 +86,7 @@ int main(int argc, char** argv) {
     cmd_usage();
     StartupExit(1);
   }
-  if (line.hash_size != 0) TTableSetSize(TTable, static_cast<uint32_t>(line.hash_size));
+  if (line.hash_size != 0) TTableSetSize(TTable, line.hash_size);
   if (!line.easy) FlagSet(FLAG_PONDER_ALLOWED);
   if (Protocol.console) {
     Board board;

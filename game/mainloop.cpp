@@ -1,5 +1,8 @@
 // The main loop: interpret each line, then let the engine move or think on.
 #include "game/commands.h"
+#include "game/game_board.h"
+#include "game/game_flow.h"
+#include "game/search_params.h"
 #include "settings/flags.h"
 #include "settings/input.h"
 #include "game/protocol.h"
@@ -21,6 +24,17 @@ static bool MainLoopMayPonder() {
          game.result == GAME_UNFINISHED && FlagIsSet(FLAG_PONDER_ALLOWED);
 }
 
+// Thinks on the current position until the next line arrives.
+static void MainLoopPonder() {
+  Board board;
+  BoardFromGame(board, Protocol.game, GAME_PLY_END);
+  SearchParams params;
+  SearchParamsCreate(params, Protocol);
+  SearchStats stats;
+  SearchStatsInit(stats);
+  ponder(board, params, stats);
+}
+
 void MainLoop() {
   while (!FlagIsSet(FLAG_QUIT)) {
     Log("Waiting for input...\n");
@@ -33,11 +47,9 @@ void MainLoop() {
     Log("input_status = %d\n", input_status.load());
     Log("Parsing input...\n");
 
-    if (MainLoopEngineToMove()) {
-      // The engine's own move joins here with the game flow.
-    }
+    if (MainLoopEngineToMove()) DoComputerMove();
     if (input_status != 0 || FlagIsSet(FLAG_QUIT)) continue;
     if (!MainLoopMayPonder()) continue;
-    // Pondering and analysis join here with the search.
+    MainLoopPonder();
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
+#include "search/table.h"
 #include "settings/log.h"
 #include "settings/text.h"
 
@@ -74,6 +75,7 @@ void GameNew(Game& game) {
   my_string_set(&game.event, "Computer Chess Game");
   my_string_set(&game.site, host);
   my_string_set(&game.round, "*");
+  TTableZero(TTable);
   PTClear();
 
   // Moves and times stay: entries beyond the record are not part of the game.

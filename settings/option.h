@@ -67,11 +67,3 @@ void OptionClear(OptionRegistry& registry);
 
 // True for "true" or "yes" in any letter case, or exactly "1".
 int OptionTextIsTrue(const char* value);
-
-// Sets an option on the running engine and applies the change at once.
-void vexchess_set_option(const char* name, const char* value);
-
-// The commands option, null and hash.
-void cmd_option();
-void cmd_null();
-void cmd_hash();

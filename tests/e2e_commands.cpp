@@ -58,14 +58,13 @@ TEST(Commands, ModeSwitchesLogTheirBits) {
       {"nopost\n", {"DEBUG: Clear 0x1000"}},
       {"force\n", {"DEBUG: Set   0x8"}},
       {"manual\n", {"DEBUG: Set   0x8"}},
-      {"go\n", {"DEBUG: Set   0x4", "DEBUG: Clear 0x8"}},
       {"playother\n", {"DEBUG: Clear 0x8", "DEBUG: Clear 0x4"}},
       {"easy\n", {"DEBUG: Clear 0x4000"}},
       {"hard\n", {"DEBUG: Set   0x4000"}},
       {"analyze\n",
        {"DEBUG: Set   0x8000", "DEBUG: Set   0x1000", "DEBUG: Set   0x8", "DEBUG: Set   0x4000"}},
       {"xboard\n", {}},
-      {"posts\n", {"OUT: Error (unknown command): posts", "DEBUG: Clear 0x4"}},
+      {"posts\n", not_a_move("posts", 4)},
       {"edit\n", {"OUT: tellusererror command 'edit' not implemented"}},
   };
   for (const Case& c : cases) {

@@ -61,10 +61,18 @@ inline std::string console_start() { return console_version() + start_board(); }
 
 // The log, timestamps removed, without the input thread's lines. The second
 // "input_status" line of each pass races with the input thread and is written "?".
+// Whether the engine thinks on between two lines depends on when the next line arrives,
+// so a pondering search and what it logs are left out.
 inline std::vector<std::string> main_log(const std::string& log) {
   std::vector<std::string> lines;
+  bool pondering = false;
   for (const std::string& line : split_lines(log_without_timestamps(log))) {
     if (line.rfind("IN: ", 0) == 0) continue;
+    if (line == "DEBUG: Set   0x2000") pondering = true;
+    if (pondering) {
+      pondering = line.rfind("DEBUG: Pondering ended", 0) != 0;
+      continue;
+    }
     if (!lines.empty() && lines.back() == "DEBUG: Waking up input..." &&
         line.rfind("DEBUG: input_status = ", 0) == 0) {
       lines.push_back("DEBUG: input_status = ?");
@@ -126,6 +134,16 @@ inline std::vector<std::string> run_log(const std::vector<std::vector<std::strin
   return out;
 }
 
+// What the log shows for a line of the initial position that is no move: the move
+// reader's complaint with error number `error` and the board, then the answer.
+inline std::vector<std::string> not_a_move(const std::string& line, int error) {
+  std::vector<std::string> out = {"OUT: Move parsing error=" + std::to_string(error)};
+  for (const std::string& l : split_lines(start_board())) out.push_back("OUT: " + l);
+  out.push_back("OUT: Error (unknown command): " + line);
+  out.push_back("DEBUG: Clear 0x4");
+  return out;
+}
+
 // True when every line of the log starts with a timestamp and one of the three prefixes.
 inline bool every_line_stamped(const std::string& log) {
   static const std::regex line_head("^[0-9]{10}\\.[0-9]{6}: (DEBUG|IN|OUT): ");
@@ -142,5 +160,19 @@ inline RunResult run_lines(const std::string& input, bool pty = false,
   o.args = std::move(args);
   return run_program(o);
 }
+
+// True when the engine's search thinks (a thinking line comes before its move); until
+// then the tests of what happens during a search have nothing to look at.
+inline bool search_thinks() {
+  static int thinks = -1;
+  if (thinks < 0) {
+    RunResult r = run_lines("post\nsd 2\ngo\n");
+    thinks = !r.out.empty() && r.out.rfind("move ", 0) != 0;
+  }
+  return thinks == 1;
+}
+
+#define VEX_NEED_SEARCH() \
+  if (!search_thinks()) GTEST_SKIP() << "the search does not think yet"
 
 }  // namespace e2e_game

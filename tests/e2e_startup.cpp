@@ -95,11 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-s", "99999999999999999999"}, true,
                         tables_only() + "Hashsize out of Range or Invalid\n", 1},
         CommandLineCase{{"--hashsize=-99999999999999999999"}, false, "", 1},
-        // Far more memory than a machine of this kind has: the table cannot be had. (Beyond a
-        // 32-bit long the number itself is out of range.)
-        CommandLineCase{{"-s", "99999999999"}, false,
-                        sizeof(long) == 8 ? "Not enough memory for transposition table,\n" : "",
-                        1},
+        // Far more memory than a machine of this kind has: the table cannot be had.
+        CommandLineCase{{"-s", "4294967295"}, false,
+                        "Not enough memory for transposition table,\n", 1},
+        CommandLineCase{{"-s", "4294967296"}, false, "", 1},
         CommandLineCase{{"-s", "-5"}, true, tables_only() + "Hashsize out of Range or Invalid\n", 1},
         CommandLineCase{{"-s", ""}, false, "", 1},
         CommandLineCase{{"-D", "x"}, false, "Option Processing Failed\n\n", 1},

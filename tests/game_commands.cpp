@@ -144,6 +144,12 @@ TEST_F(GameCommands, ExitRestoresTheModesOfBeforeAnalyze) {
   EXPECT_EQ(flags.load(), 0u);
   run("exit\n");
   EXPECT_EQ(flags.load(), FLAG_QUIT);
+  // Thinking output switched off during analysis comes back with exit.
+  flags = FLAG_POST;
+  run("analyze\n");
+  run("nopost\n");
+  run("exit\n");
+  EXPECT_EQ(flags.load(), FLAG_POST);
 }
 
 TEST_F(GameCommands, LineIsEmptiedAfterItsHandler) {

@@ -120,8 +120,20 @@ void CheckSplit() {
   memcpy(inputstr, original, INPUT_MAX);
 }
 
+// The table's size is the user's to choose, up to what the machine has; the fuzzer runs
+// in little memory, so lines that ask for more than a few megabytes are left out.
+bool AsksForALargeTable(const char* line) {
+  char word[16];
+  long long size = 0;
+  if (sscanf(line, " %15s %lld", word, &size) != 2) return false;
+  if (strcmp(word, "memory") == 0) return size > 16;
+  if (strcmp(word, "hashsize") == 0) return size > (1 << 20);
+  return false;
+}
+
 void RunLine() {
   current_line = inputstr;
+  if (AsksForALargeTable(inputstr)) return;
   input_log_line();
   // A line that names the log file runs with the log off, so no file of that name is made.
   if (MentionsLogFile(inputstr)) LogSetState(LogDefault, 0);

@@ -110,113 +110,178 @@ std::string RunResult::file(const std::string& name) const {
 
 bool RunResult::has_file(const std::string& name) const { return files.count(name) != 0; }
 
-RunResult run_program(const RunOptions& o) {
-  RunResult r;
+bool session_start(Session& s, const RunOptions& o) {
+  s.options = o;
   std::string program = o.program.empty() ? VEXCHESS_BIN : o.program;
-  std::string dir = make_temp_dir();
-  if (dir.empty()) return r;
-  for (const auto& kv : o.files) write_whole(dir + "/" + kv.first, kv.second);
-
-  std::string input = o.input;
-  int in_fd = -1, out_fd = -1, err_fd = -1;
-  pid_t pid;
+  s.dir = make_temp_dir();
+  if (s.dir.empty()) return false;
+  for (const auto& kv : o.files) write_whole(s.dir + "/" + kv.first, kv.second);
   if (o.pty) {
     int master;
-    pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
+    s.pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (s.pid == 0) {
       prepare_terminal(0);
-      exec_child(o, dir, program);
+      exec_child(o, s.dir, program);
     }
-    in_fd = out_fd = master;
+    s.in_fd = s.out_fd = master;
     // Input written before the child has switched echo off would come back as output.
     for (int i = 0; i < 5000; i++) {
       termios t;
       if (tcgetattr(master, &t) == 0 && !(t.c_lflag & ECHO)) break;
       usleep(1000);
     }
-    // ^D at the start of a line ends the input; a second one flushes a last partial line first.
-    if (o.close_input) input += (input.empty() || input.back() == '\n') ? "\x04" : "\x04\x04";
   } else {
     int inp[2], outp[2], errp[2];
-    if (pipe(inp) || pipe(outp) || pipe(errp)) return r;
-    pid = fork();
-    if (pid == 0) {
+    if (pipe(inp) || pipe(outp) || pipe(errp)) return false;
+    s.pid = fork();
+    if (s.pid == 0) {
       dup2(inp[0], 0);
       dup2(outp[1], 1);
       dup2(errp[1], 2);
       close(inp[0]); close(inp[1]); close(outp[0]); close(outp[1]); close(errp[0]); close(errp[1]);
-      exec_child(o, dir, program);
+      exec_child(o, s.dir, program);
     }
     close(inp[0]); close(outp[1]); close(errp[1]);
-    in_fd = inp[1]; out_fd = outp[0]; err_fd = errp[0];
+    s.in_fd = inp[1]; s.out_fd = outp[0]; s.err_fd = errp[0];
+    s.err_open = true;
   }
   signal(SIGPIPE, SIG_IGN);
-  set_nonblocking(in_fd);
-  set_nonblocking(out_fd);
-  if (err_fd >= 0) set_nonblocking(err_fd);
+  set_nonblocking(s.in_fd);
+  set_nonblocking(s.out_fd);
+  if (s.err_fd >= 0) set_nonblocking(s.err_fd);
+  s.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.timeout_ms);
+  return true;
+}
 
-  size_t written = 0;
-  bool input_open = true, out_open = true, err_open = err_fd >= 0;
-  int raw_status = 0;
-  bool exited = false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.timeout_ms);
+void session_send(Session& s, const std::string& text) {
+  s.pending += text;
+  if (!text.empty()) s.last_sent = text.back();
+}
+
+void session_close_input(Session& s) {
+  if (s.closing) return;
+  s.closing = true;
+  // ^D at the start of a line ends a terminal's input; a second one flushes a last partial
+  // line first.
+  if (s.options.pty) s.pending += (s.last_sent == '\0' || s.last_sent == '\n') ? "\x04" : "\x04\x04";
+}
+
+bool session_running(const Session& s) { return s.out_open || s.err_open || !s.exited; }
+
+// One round: writes what input it can, reads what output there is (waiting up to 20 ms).
+void session_pump(Session& s) {
+  if (std::chrono::steady_clock::now() > s.deadline) {
+    s.timed_out = true;
+    kill(s.pid, SIGKILL);
+    s.out_open = s.err_open = false;
+    return;
+  }
+  const bool pty = s.options.pty;
+  if (!s.exited && waitpid(s.pid, &s.raw_status, WNOHANG) == s.pid) s.exited = true;
+  if (s.input_open && s.pending.empty() && s.closing && !pty) {
+    close(s.in_fd);
+    s.input_open = false;
+  }
+  pollfd fds[3];
+  int n = 0;
+  int out_i = -1, err_i = -1, in_i = -1;
+  if (s.out_open) { fds[n] = {s.out_fd, POLLIN, 0}; out_i = n++; }
+  if (s.err_open) { fds[n] = {s.err_fd, POLLIN, 0}; err_i = n++; }
+  if (s.input_open && !s.pending.empty() && !pty) { fds[n] = {s.in_fd, POLLOUT, 0}; in_i = n++; }
+  if (pty && !s.pending.empty()) {
+    // The terminal shares one descriptor for both directions.
+    ssize_t w = write(s.in_fd, s.pending.data(), std::min<size_t>(s.pending.size(), 512));
+    if (w > 0) s.pending.erase(0, w);
+  }
+  if (n == 0) {
+    usleep(2000);
+    return;
+  }
+  poll(fds, n, 20);
   char buf[65536];
-  while (out_open || err_open || !exited) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      r.timed_out = true;
-      kill(pid, SIGKILL);
-      break;
+  if (in_i >= 0 && (fds[in_i].revents & (POLLOUT | POLLERR | POLLHUP))) {
+    ssize_t w = write(s.in_fd, s.pending.data(), s.pending.size());
+    if (w > 0) {
+      s.pending.erase(0, w);
+    } else if (w < 0 && errno != EAGAIN) {
+      close(s.in_fd);
+      s.input_open = false;
+      s.pending.clear();
     }
-    if (!exited && waitpid(pid, &raw_status, WNOHANG) == pid) exited = true;
-    if (input_open && written == input.size() && o.close_input && !o.pty) {
-      close(in_fd);
-      input_open = false;
-    }
-    pollfd fds[3];
-    int n = 0;
-    int out_i = -1, err_i = -1, in_i = -1;
-    if (out_open) { fds[n] = {out_fd, POLLIN, 0}; out_i = n++; }
-    if (err_open) { fds[n] = {err_fd, POLLIN, 0}; err_i = n++; }
-    if (input_open && written < input.size() && !o.pty) { fds[n] = {in_fd, POLLOUT, 0}; in_i = n++; }
-    if (o.pty && written < input.size()) {
-      // The terminal shares one descriptor for both directions.
-      ssize_t w = write(in_fd, input.data() + written, std::min<size_t>(input.size() - written, 512));
-      if (w > 0) written += w;
-    }
-    if (n == 0) {
-      usleep(2000);
-      continue;
-    }
-    poll(fds, n, 20);
-    if (in_i >= 0 && (fds[in_i].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t w = write(in_fd, input.data() + written, input.size() - written);
-      if (w > 0) written += w;
-      else if (w < 0 && errno != EAGAIN) { close(in_fd); input_open = false; }
-    }
-    if (out_i >= 0 && fds[out_i].revents) {
-      ssize_t got = read(out_fd, buf, sizeof buf);
-      if (got > 0) r.out.append(buf, got);
-      else if (got == 0 || (errno != EAGAIN && errno != EINTR)) out_open = false;
-    }
-    if (err_i >= 0 && fds[err_i].revents) {
-      ssize_t got = read(err_fd, buf, sizeof buf);
-      if (got > 0) r.err.append(buf, got);
-      else if (got == 0 || (errno != EAGAIN && errno != EINTR)) err_open = false;
-    }
-    // Under a pty the output never reaches end of file while the master is open; stop once the
-    // program has gone and nothing more is buffered.
-    if (o.pty && exited && out_i >= 0 && !(fds[out_i].revents & POLLIN)) out_open = false;
   }
-  if (!exited) {
-    waitpid(pid, &raw_status, 0);
+  if (out_i >= 0 && fds[out_i].revents) {
+    ssize_t got = read(s.out_fd, buf, sizeof buf);
+    if (got > 0) s.out.append(buf, got);
+    else if (got == 0 || (errno != EAGAIN && errno != EINTR)) s.out_open = false;
   }
-  r.status = r.timed_out ? -1 : decode_status(raw_status);
-  if (input_open || o.pty) close(in_fd);
-  if (!o.pty) close(out_fd);
-  if (err_fd >= 0) close(err_fd);
-  r.files = collect_files(dir);
-  remove_tree(dir);
+  if (err_i >= 0 && fds[err_i].revents) {
+    ssize_t got = read(s.err_fd, buf, sizeof buf);
+    if (got > 0) s.err.append(buf, got);
+    else if (got == 0 || (errno != EAGAIN && errno != EINTR)) s.err_open = false;
+  }
+  // Under a pty the output never reaches end of file while the master is open; stop once the
+  // program has gone and nothing more is buffered.
+  if (pty && s.exited && out_i >= 0 && !(fds[out_i].revents & POLLIN)) s.out_open = false;
+}
+
+int session_wait_for(Session& s, const std::vector<std::string>& texts) {
+  for (;;) {
+    size_t best = std::string::npos;
+    int found = -1;
+    for (size_t i = 0; i < texts.size(); i++) {
+      size_t at = s.out.find(texts[i], s.heard);
+      if (at < best) {
+        best = at;
+        found = static_cast<int>(i);
+      }
+    }
+    if (found >= 0) {
+      s.heard = best + texts[found].size();
+      return found;
+    }
+    if (!session_running(s) || s.timed_out) return -1;
+    session_pump(s);
+  }
+}
+
+bool session_wait_for(Session& s, const std::string& text) {
+  return session_wait_for(s, std::vector<std::string>{text}) == 0;
+}
+
+std::string session_file(const Session& s, const std::string& name) {
+  return read_whole(s.dir + "/" + name);
+}
+
+bool session_wait_for_file(Session& s, const std::string& name, const std::string& text) {
+  while (session_file(s, name).find(text) == std::string::npos) {
+    if (!session_running(s) || s.timed_out) return false;
+    session_pump(s);
+  }
+  return true;
+}
+
+RunResult session_finish(Session& s) {
+  RunResult r;
+  if (s.options.close_input) session_close_input(s);
+  while (session_running(s) && !s.timed_out) session_pump(s);
+  if (!s.exited) waitpid(s.pid, &s.raw_status, 0);
+  r.out = s.out;
+  r.err = s.err;
+  r.timed_out = s.timed_out;
+  r.status = s.timed_out ? -1 : decode_status(s.raw_status);
+  if (s.input_open || s.options.pty) close(s.in_fd);
+  if (!s.options.pty) close(s.out_fd);
+  if (s.err_fd >= 0) close(s.err_fd);
+  r.files = collect_files(s.dir);
+  remove_tree(s.dir);
   return r;
+}
+
+RunResult run_program(const RunOptions& o) {
+  Session s;
+  if (!session_start(s, o)) return RunResult{};
+  session_send(s, o.input);
+  return session_finish(s);
 }
 
 std::string log_without_timestamps(const std::string& log) {

@@ -2,6 +2,7 @@
 // pseudo-terminal, in a fresh temporary directory, and collects what it wrote.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,41 @@ struct RunResult {
 };
 
 RunResult run_program(const RunOptions& options);
+
+// A program running under the test's control, for conversations in which the test waits
+// for an answer before it writes the next line.
+struct Session {
+  RunOptions options;
+  int pid = -1;
+  int in_fd = -1, out_fd = -1, err_fd = -1;
+  std::string dir;
+  std::string pending;          // input not yet written
+  char last_sent = '\0';        // last character given to session_send
+  bool closing = false;         // standard input ends once `pending` is written
+  bool input_open = true, out_open = true, err_open = false;
+  bool exited = false;
+  int raw_status = 0;
+  bool timed_out = false;       // options.timeout_ms ran out; the program was killed
+  std::string out, err;
+  size_t heard = 0;             // output up to here was matched by earlier waits
+  std::chrono::steady_clock::time_point deadline;
+};
+
+bool session_start(Session& s, const RunOptions& options);
+void session_send(Session& s, const std::string& text);
+// Waits until one of `texts` appears in the output after what earlier waits matched and
+// returns its index (the earliest in the output); -1 when the program ended or the time
+// ran out first.
+int session_wait_for(Session& s, const std::vector<std::string>& texts);
+bool session_wait_for(Session& s, const std::string& text);
+// The file `name` of the program's directory as it is now ("" when absent).
+std::string session_file(const Session& s, const std::string& name);
+// Waits (reading output meanwhile) until the file `name` contains `text`; false when the
+// program ended or the time ran out first.
+bool session_wait_for_file(Session& s, const std::string& name, const std::string& text);
+// Ends standard input (when options.close_input), waits for the program to end and
+// collects what run_program collects.
+RunResult session_finish(Session& s);
 
 // The log with the "%010ld.%06ld: " timestamp at the start of each line removed.
 std::string log_without_timestamps(const std::string& log);

@@ -1,8 +1,11 @@
+// The commands that change options on the running engine: option, null and hash.
 #include <cctype>
 #include <cstring>
 
 #include "eval/eval.h"
 #include "game/commands.h"
+#include "search/alphabeta.h"
+#include "search/table.h"
 #include "settings/input.h"
 #include "settings/log.h"
 #include "settings/option.h"
@@ -15,6 +18,7 @@ constexpr const char* kNoValue = "<empty>";
 
 void option_clear_hash() {
   Log("Clearing transposition table\n");
+  TTableZero(TTable);
   PTClear();
 }
 
@@ -55,6 +59,7 @@ void vexchess_set_option(const char* name, const char* value) {
   // The value is cut in the log line so that the line keeps its newline.
   Log("Setting %s to %.*s\n", name, REPLY_ECHO_MAX, value);
   if (OptionSet(Option, name, value)) option_apply(name);
+  SearchInit(Option);
 }
 
 void cmd_option() {

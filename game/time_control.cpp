@@ -1,0 +1,126 @@
+// The clock commands (level, time, otim, st, sd, nps) and the two that size the
+// transposition table (memory, hashsize).
+#include "game/time_control.h"
+
+#include <cerrno>
+#include <cmath>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/commands.h"
+#include "game/protocol.h"
+#include "search/table.h"
+#include "settings/log.h"
+#include "settings/words.h"
+
+namespace {
+
+constexpr int TIME_CONTROL_MAX_MOVES = 1000000;
+constexpr int TIME_CONTROL_MAX_INCREMENT = 1000000;  // seconds
+
+// A decimal integer read as the C library reads one: leading blanks skipped, the first
+// character that does not fit ends it, no digits give 0; beyond the range of int it is
+// the nearest end of that range.
+int TimeControlNumber(const char* text) {
+  long value = strtol(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// Reads "MOVES MINUTES:SECONDS INCREMENT" or "MOVES MINUTES INCREMENT" into the record;
+// false when fewer than three values were found.
+bool TimeControlRead(const char* text, ProtocolRecord& protocol) {
+  int moves = 0, increment = 0;
+  float minutes = 0.0f, seconds = 0.0f;
+  if (sscanf(text, "%d %f:%f %d", &moves, &minutes, &seconds, &increment) == 4) {
+    protocol.moves_per_control = moves;
+    protocol.minutes = seconds * 0.016666668f + minutes;
+    protocol.increment = increment;
+    return true;
+  }
+  return sscanf(text, "%d %f %d", &protocol.moves_per_control, &protocol.minutes,
+                &protocol.increment) == 3;
+}
+
+// A period of fewer than no moves, a clock that shrinks with each move, or a clock of no
+// finite length is no control a clock could keep: such values become 0. Periods are kept
+// short enough that ply counts stay far from overflowing.
+void TimeControlMend(ProtocolRecord& protocol) {
+  if (protocol.moves_per_control < 0) protocol.moves_per_control = 0;
+  if (protocol.moves_per_control > TIME_CONTROL_MAX_MOVES)
+    protocol.moves_per_control = TIME_CONTROL_MAX_MOVES;
+  if (protocol.increment < 0) protocol.increment = 0;
+  if (protocol.increment > TIME_CONTROL_MAX_INCREMENT)
+    protocol.increment = TIME_CONTROL_MAX_INCREMENT;
+  if (!std::isfinite(protocol.minutes)) protocol.minutes = 0.0f;
+}
+
+}  // namespace
+
+bool TimeControlParseSize(const char* text, uint32_t* slots) {
+  char* end = nullptr;
+  errno = 0;
+  long long value = strtoll(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0') return false;
+  // The table counts its entries in 32 bits; a negative count would wrap to a huge one.
+  if (value < 0 || value > static_cast<long long>(UINT32_MAX)) return false;
+  *slots = static_cast<uint32_t>(value);
+  return true;
+}
+
+void cmd_level() {
+  ProtocolRecord& protocol = Protocol;
+  protocol.depth_limit = 0;
+  protocol.move_time = 0;
+  if (!TimeControlRead(token[1], protocol))
+    Output("Error (incorrect number of parameters):%.*s %.*s\n", REPLY_ECHO_MAX / 2, token[0],
+           REPLY_ECHO_MAX / 2, token[1]);
+  TimeControlMend(protocol);
+  const float clock = protocol.minutes * 60;
+  protocol.time_left[0] = clock;
+  protocol.time_left[1] = clock;
+  if (protocol.moves_per_control != 0) {
+    protocol.next_control_ply = 2 * protocol.moves_per_control + protocol.game.end_ply;
+    OutputConsole("Time Control: %d moves in %.2f secs\n", protocol.moves_per_control, clock);
+  } else if (protocol.increment != 0) {
+    OutputConsole("Fischer increment of %d seconds\n", protocol.increment);
+  } else {
+    OutputConsole("Time Control: sudden death in %.2f secs\n", clock);
+  }
+}
+
+void cmd_time() { Protocol.time_left[Protocol.computer_side] = TimeControlNumber(token[1]) * 0.01f; }
+
+void cmd_otim() {
+  Protocol.time_left[1 - Protocol.computer_side] = TimeControlNumber(token[1]) * 0.01f;
+}
+
+void cmd_st() { Protocol.move_time = TimeControlNumber(token[1]); }
+
+void cmd_sd() {
+  Protocol.depth_limit = TimeControlNumber(token[1]);
+  OutputConsole("Search to a depth of %d\n", Protocol.depth_limit);
+}
+
+void cmd_nps() { Protocol.nps_limit = TimeControlNumber(token[1]); }
+
+void cmd_memory() {
+  // Less than nothing is the smallest table.
+  const int megabytes = TimeControlNumber(token[1]);
+  TTableSetSizeMb(TTable, megabytes > 0 ? static_cast<uint32_t>(megabytes) : 0);
+}
+
+void cmd_hashsize() {
+  if (token[1][0] == '\0') {
+    Output("Current HashSize is %d slots\n", static_cast<int>(TTable.slots));
+    return;
+  }
+  uint32_t slots = 0;
+  if (!TimeControlParseSize(token[1], &slots)) {
+    Output("Hashsize out of Range or Invalid\n");
+    return;
+  }
+  TTableSetSize(TTable, slots);
+}

@@ -1,0 +1,12 @@
+// The xboard protocol's announcement: the feature list and one line per visible option.
+#pragma once
+
+#include "settings/option.h"
+
+// Bytes of one option line, terminator included.
+constexpr int XBOARD_LINE_MAX = 4096;
+
+// Writes the "feature option=..." line of `option` into `buffer` (XBOARD_LINE_MAX bytes).
+void format_xboard_option_line(char* buffer, const OptionEntry& option);
+// Sends the line of every visible option of the registry, in registry order.
+void xboard_send_options();

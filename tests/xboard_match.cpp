@@ -1,0 +1,203 @@
+// vexchess under a real graphical interface: xboard runs short matches in its match mode,
+// on a virtual X display, against vexchess itself and against Fairy-Max. Every game must
+// end in a real result: no illegal move, no time forfeit, no crash, no unfinished game.
+// Needs xboard, xvfb-run and fairymax; skipped without them unless VEX_REQUIRE_XBOARD is set.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/e2e.h"
+
+namespace {
+
+bool executable(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+// The first of `names` found as an executable in /usr/games, /usr/bin or /bin; "" if none.
+std::string find_program(const std::string& name) {
+  for (const char* dir : {"/usr/games", "/usr/bin", "/bin", "/usr/local/bin"})
+    if (executable(std::string(dir) + "/" + name)) return std::string(dir) + "/" + name;
+  return "";
+}
+
+#define VEX_NEED_PROGRAM(var, name)                                                       \
+  std::string var = find_program(name);                                                  \
+  if (var.empty()) {                                                                     \
+    if (getenv("VEX_REQUIRE_XBOARD")) FAIL() << "missing program " << name;              \
+    GTEST_SKIP() << name << " is not installed";                                         \
+  }
+
+struct Match {
+  std::string name;
+  std::string second;    // the second engine's command: "vexchess" or "fairymax"
+  int games;
+  std::string clock;     // xboard's time-control options
+  bool ponder;
+};
+
+// One game of the saved PGN: its result and the comment that ends its moves.
+struct PlayedGame {
+  std::string result;
+  std::string ending;
+  int moves = 0;
+};
+
+std::vector<PlayedGame> read_games(const std::string& pgn) {
+  std::vector<PlayedGame> games;
+  static const std::regex result_tag("^\\[Result \"([^\"]*)\"\\]");
+  static const std::regex move_number("(^|\\s)([0-9]+)\\.");
+  std::string last_comment;
+  for (const std::string& line : split_lines(pgn)) {
+    std::smatch m;
+    if (std::regex_search(line, m, result_tag)) {
+      games.push_back(PlayedGame{m[1], "", 0});
+      last_comment.clear();
+      continue;
+    }
+    if (games.empty() || line.empty() || line[0] == '[') continue;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), move_number);
+         it != std::sregex_iterator(); ++it)
+      games.back().moves = std::max(games.back().moves, std::stoi((*it)[2]));
+    size_t open = line.rfind('{');
+    size_t close = line.rfind('}');
+    if (open != std::string::npos && close != std::string::npos && close > open)
+      games.back().ending = line.substr(open + 1, close - open - 1);
+  }
+  return games;
+}
+
+// The timestamp of a log line in seconds, or -1.
+double stamp(const std::string& line) {
+  if (line.size() < 17 || line[10] != '.') return -1;
+  return atof(line.substr(0, 17).c_str());
+}
+
+// From one engine's log: the longest time between a line arriving and the move written
+// after it, and the clock the interface gave the engine last in each game.
+struct Thinking {
+  double longest = 0;
+  std::vector<double> last_clock;  // seconds, one per game
+  int illegal_claims = 0;
+};
+
+Thinking read_thinking(const std::string& log) {
+  Thinking t;
+  double last_in = -1;
+  for (const std::string& line : split_lines(log)) {
+    const std::string text = line.size() > 19 ? line.substr(19) : "";
+    if (text.find("OPENING LOGFILE") != std::string::npos) t.last_clock.push_back(-1);
+    if (text.rfind("IN: ", 0) == 0 && text.size() > 4) last_in = stamp(line);
+    if (text.rfind("IN: time ", 0) == 0 && !t.last_clock.empty())
+      t.last_clock.back() = atoi(text.c_str() + 9) / 100.0;
+    if (text.rfind("OUT: move ", 0) == 0 && last_in >= 0)
+      t.longest = std::max(t.longest, stamp(line) - last_in);
+    if (text.rfind("OUT: Illegal move", 0) == 0) t.illegal_claims++;
+  }
+  return t;
+}
+
+// The script that runs one match in its own directory and keeps each engine's log.
+std::string match_script(const Match& match, const std::string& xvfb, const std::string& xboard,
+                         const std::string& fairymax) {
+  std::string second = match.second == "fairymax" ? "sh $PWD/fairymax.sh" : VEXCHESS_BIN;
+  return "export HOME=\"$PWD\"\n"
+         "mkdir -p first second\n"
+         "cat > fairymax.sh <<'EOF'\n"
+         "# Fairy-Max ends on the lines computer and . of the protocol: it never sees them.\n"
+         "grep --line-buffered -v -x -e computer -e '\\.' | exec " + fairymax + "\n"
+         "EOF\n" +
+         xvfb + " -a " + xboard + " -noGUI" +
+         " -fcp \"" + VEXCHESS_BIN + "\" -fd \"$PWD/first\"" +
+         " -scp \"" + second + "\" -sd \"$PWD/second\"" +
+         " -matchGames " + std::to_string(match.games) + " " + match.clock +
+         " -ponderNextMove " + (match.ponder ? "true" : "false") +
+         " -sgf \"$PWD/games.pgn\" -autoCallFlag true -saveSettingsOnExit false"
+         " -popupExitMessage false > xboard.out 2>&1\n"
+         "status=$?\n"
+         "cp first/vexchess.log first.log 2>/dev/null\n"
+         "cp second/vexchess.log second.log 2>/dev/null\n"
+         "exit $status\n";
+}
+
+void play_match(const Match& match, const std::string& xvfb, const std::string& xboard,
+                const std::string& fairymax) {
+  RunOptions o;
+  o.program = "/bin/sh";
+  o.args = {"match.sh"};
+  o.files["match.sh"] = match_script(match, xvfb, xboard, fairymax);
+  o.timeout_ms = 15 * 60 * 1000;
+  auto start = std::chrono::steady_clock::now();
+  RunResult r = run_program(o);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  ASSERT_FALSE(r.timed_out) << match.name << ": xboard did not finish";
+  EXPECT_EQ(r.status, 0) << match.name << "\n" << r.file("xboard.out");
+  std::vector<PlayedGame> games = read_games(r.file("games.pgn"));
+  ASSERT_EQ(static_cast<int>(games.size()), match.games)
+      << match.name << "\n" << r.file("games.pgn") << r.file("xboard.out");
+  static const std::regex bad_end("time|flag|illegal|forfeit|crash|terminat|exit|abort|error",
+                                  std::regex::icase);
+  for (const PlayedGame& g : games) {
+    EXPECT_TRUE(g.result == "1-0" || g.result == "0-1" || g.result == "1/2-1/2")
+        << match.name << ": unfinished game\n" << r.file("games.pgn");
+    EXPECT_FALSE(std::regex_search(g.ending, bad_end))
+        << match.name << ": game ended by {" << g.ending << "}\n" << r.file("games.pgn");
+  }
+  std::printf("%s: %d games in %.1f s\n", match.name.c_str(), match.games, seconds);
+  for (const PlayedGame& g : games)
+    std::printf("  %s after %d moves {%s}\n", g.result.c_str(), g.moves, g.ending.c_str());
+  for (const char* log : {"first.log", "second.log"}) {
+    if (!r.has_file(log)) continue;
+    Thinking t = read_thinking(r.file(log));
+    EXPECT_EQ(t.illegal_claims, 0) << match.name << ": " << log << " claims an illegal move";
+    std::printf("  %s: longest think %.2f s; clock at its last move of each game:", log,
+                t.longest);
+    for (double c : t.last_clock)
+      if (c >= 0) std::printf(" %.2f s", c);  // the interface's first start plays no game
+    std::printf("\n");
+  }
+}
+
+class XboardMatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#if defined(VEX_SANITIZED)
+    GTEST_SKIP() << "matches at a real clock run in the optimised build only";
+#endif
+    if (sizeof(void*) < 8) GTEST_SKIP() << "matches at a real clock run in the 64-bit build only";
+  }
+};
+
+}  // namespace
+
+TEST_F(XboardMatch, AgainstItselfWithPondering) {
+  VEX_NEED_PROGRAM(xvfb, "xvfb-run");
+  VEX_NEED_PROGRAM(xboard, "xboard");
+  VEX_NEED_PROGRAM(fairymax, "fairymax");
+  play_match({"vexchess-vexchess 10 s + 0.1 s, pondering", "vexchess", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", true},
+             xvfb, xboard, fairymax);
+}
+
+TEST_F(XboardMatch, AgainstFairyMax) {
+  VEX_NEED_PROGRAM(xvfb, "xvfb-run");
+  VEX_NEED_PROGRAM(xboard, "xboard");
+  VEX_NEED_PROGRAM(fairymax, "fairymax");
+  play_match({"vexchess-fairymax 10 s + 0.1 s", "fairymax", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", false},
+             xvfb, xboard, fairymax);
+  // 40 moves in a minute; a game still going after 50 moves is drawn by the interface.
+  play_match({"vexchess-fairymax 40 moves in 60 s", "fairymax", 1,
+              "-mps 40 -timeControl 1 -adjudicateDrawMoves 50", false},
+             xvfb, xboard, fairymax);
+}
