@@ -30,6 +30,7 @@ void cmd_hard();
 void cmd_help();
 void cmd_hint();
 void cmd_isready();   // answered only by the search; no row of the table
+void cmd_list();
 void cmd_manual();
 void cmd_name();
 void cmd_nopost();
@@ -38,8 +39,10 @@ void cmd_ping();
 void cmd_post();
 void cmd_quit();
 void cmd_random();
+void cmd_rating();
 void cmd_usage();
 void cmd_variant();
 void cmd_version();
 void cmd_xboard();
-// cmd_option, cmd_null and cmd_hash come with the option registry (settings/option.h).
+// cmd_option, cmd_null and cmd_hash come with the option registry (settings/option.h),
+// cmd_bk and cmd_book with the book (book/book.h).
