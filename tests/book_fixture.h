@@ -1,12 +1,8 @@
 // Helpers for the book tests: book files as bytes, position keys after moves, games made
-// from move texts, and a fresh working directory for each test.
+// from move texts.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +14,11 @@
 #include "game/protocol.h"
 #include "moves/move.h"
 #include "moves/notation.h"
+#include "tests/temp_dir.h"
 
 namespace book_test {
+
+using namespace temp_dir;
 
 struct Record {
   uint16_t wins, losses, draws;
@@ -78,37 +77,5 @@ inline uint64_t key_after(const std::string& moves) {
   EXPECT_TRUE(play(board, GAME_START_FEN, moves)) << moves;
   return board.hashkey;
 }
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-// Each test runs in a directory of its own, removed afterwards.
-class InTempDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    start_ = cwd;
-    char tmpl[] = "/tmp/vexchess-book-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(start_.c_str()), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-  }
-  std::string start_, dir_;
-};
 
 }  // namespace book_test
