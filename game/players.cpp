@@ -106,6 +106,7 @@ void DBReadPlayer() {
     int wins, losses, draws;
     // A line that is no record is skipped word by word: its next word is read as a name.
     if (fscanf(file, "%d %d %d", &wins, &losses, &draws) != 3) continue;
+    if (name[0] == '\0') continue;  // a name that starts with a NUL byte
     if (totalplayers == PLAYERS_MAX) {
       playerdb_overflow = 1;
       break;
