@@ -5,6 +5,7 @@
 
 #include "bench/bench.h"
 
+void BookBenchMeasure();                          // bench/book.cpp
 int EvalBenchEvalCommand(int argc, char** argv);  // bench/eval.cpp
 int EvalBenchSeeCommand(int argc, char** argv);   // bench/eval.cpp
 void EvalBenchMeasure();                          // bench/eval.cpp
@@ -24,6 +25,7 @@ static const BenchCommandEntry kCommands[] = {
 static const BenchMeasure kMeasures[] = {
     PerftBenchMeasure,
     EvalBenchMeasure,
+    BookBenchMeasure,
     nullptr,
 };
 
