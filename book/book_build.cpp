@@ -87,7 +87,11 @@ int BookBuilder(BookRecord& book, const Board& board, int result, int mover) {
 
 int BookBuilderClose(BookRecord& book) {
   const int status = BookWrite(book, BOOK_BUILD_FILE);
+  const int error = errno;
   Output("Got %u hash collisions\n", book.collisions);
+  // The old file is still in place; the summary before must not pass for success.
+  if (status != BOOK_OK)
+    fprintf(stderr, "Could not write to %s: %s\n", BOOK_BUILD_FILE, strerror(error));
   BookClear(book);
   my_string_clear(&book.file_name);
   return status;

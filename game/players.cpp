@@ -3,6 +3,7 @@
 #include "game/players.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -133,16 +134,16 @@ void DBSortPlayer(const char* order) {
                    [compare](const PlayerRecord& a, const PlayerRecord& b) { return compare(a, b) < 0; });
 }
 
-void DBWritePlayer() {
+int DBWritePlayer() {
   DBSortPlayer("reverse");
   ReplaceFile out;
-  if (my_replace_open(out, PLAYERS_FILE) != 0) return;
+  if (my_replace_open(out, PLAYERS_FILE) != 0) return -1;
   int failed = 0;
   for (int i = 0; i < totalplayers && !failed; i++) {
     const PlayerRecord& p = playerdb[i];
     failed = fprintf(out.file, "%s %d %d %d\n", p.name, p.wins, p.losses, p.draws) < 0;
   }
-  my_replace_close(out, failed);
+  return my_replace_close(out, failed);
 }
 
 void DBUpdatePlayer(const char* name, const char* result) {
@@ -169,7 +170,8 @@ void DBUpdatePlayer(const char* name, const char* result) {
     count_one(engine_white ? p.losses : p.wins);
   else
     count_one(p.draws);
-  DBWritePlayer();
+  if (DBWritePlayer() != 0)
+    OutputConsole("Could not write to %s: %s\n", PLAYERS_FILE, strerror(errno));
 }
 
 void DBListPlayer(const char* order) {

@@ -26,10 +26,12 @@ void DBReadPlayer();
 int DBSearchPlayer(const char* name);
 // Sorts by an order word beginning with "score", "name" or "reverse"; others keep the order.
 void DBSortPlayer(const char* order);
-// Sorts with "reverse" and replaces the file with the table.
-void DBWritePlayer();
+// Sorts with "reverse" and replaces the file with the table: 0, or -1 (errno set) with the
+// old file left as it was.
+int DBWritePlayer();
 // Counts one game with the result text ("1-0", "0-1", anything else a draw) against the
-// opponent `name`, from the colour the engine played, and rewrites the file.
+// opponent `name`, from the colour the engine played, and rewrites the file; a file that
+// cannot be rewritten is left as it was, with a message.
 void DBUpdatePlayer(const char* name, const char* result);
 // Prints the file sorted by `order`, pausing for a character after every tenth line.
 void DBListPlayer(const char* order);

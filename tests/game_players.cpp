@@ -1,5 +1,8 @@
 // The results file: counting results, matching names, reading hand-edited files, the sort
 // orders, the table's limits, and the rating command.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -140,6 +143,18 @@ TEST_F(Players, MoreThanTheTableHolds) {
   DBReadPlayer();
   EXPECT_EQ(totalplayers, PLAYERS_MAX);
   EXPECT_EQ(playerdb[DBSearchPlayer("p7")].wins, 2);
+}
+
+TEST_F(Players, FailedRewriteKeepsTheOldFile) {
+  write_file(PLAYERS_FILE, "abc 1 0 0\n");
+  // The name the new file would take is held by a directory.
+  const std::string blocker = std::string(PLAYERS_FILE) + "." + std::to_string(getpid()) + ".new";
+  ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+  DBUpdatePlayer("abc", "1-0");
+  EXPECT_EQ(file(), "abc 1 0 0\n");
+  rmdir(blocker.c_str());
+  DBUpdatePlayer("abc", "1-0");
+  EXPECT_EQ(file(), "abc 2 0 0\n");
 }
 
 TEST(Rating, GoesToTheColours) {
