@@ -5,6 +5,7 @@
 
 #include "bench/bench.h"
 
+void BookBenchMeasure();                          // bench/book.cpp
 int EvalBenchEvalCommand(int argc, char** argv);  // bench/eval.cpp
 int EvalBenchSeeCommand(int argc, char** argv);   // bench/eval.cpp
 void EvalBenchMeasure();                          // bench/eval.cpp
@@ -32,6 +33,7 @@ static const BenchMeasure kMeasures[] = {
     PerftBenchMeasure,
     EvalBenchMeasure,
     SearchBenchMeasure,
+    BookBenchMeasure,
     nullptr,
 };
 

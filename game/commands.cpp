@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "book/book.h"
 #include "game/game_flow.h"
+#include "settings/flags.h"
 #include "settings/input.h"
 #include "settings/log.h"
 #include "settings/option.h"
@@ -13,8 +15,8 @@
 const CommandRow commands[] = {
     {"?", cmd_movenow},
     {"analyze", cmd_analyze},
-    // {"bk", cmd_bk},
-    // {"book", cmd_book},
+    {"bk", cmd_bk},
+    {"book", cmd_book},
     {"computer", cmd_computer},
     {"draw", cmd_draw},
     {"easy", cmd_easy},
@@ -30,7 +32,7 @@ const CommandRow commands[] = {
     {"help", cmd_help},
     {"hint", cmd_hint},
     {"level", cmd_level},
-    // {"list", cmd_list},
+    {"list", cmd_list},
     // {"load", cmd_load},
     {"manual", cmd_manual},
     {"memory", cmd_memory},
@@ -49,7 +51,7 @@ const CommandRow commands[] = {
     {"protover", cmd_protover},
     {"quit", cmd_quit},
     {"random", cmd_random},
-    // {"rating", cmd_rating},
+    {"rating", cmd_rating},
     {"remove", cmd_remove},
     {"result", cmd_result},
     // {"save", cmd_save},

@@ -30,6 +30,7 @@ void cmd_hard();
 void cmd_help();
 void cmd_hint();
 void cmd_isready();   // answered only by the search; no row of the table
+void cmd_list();
 void cmd_manual();
 void cmd_name();
 void cmd_nopost();
@@ -38,6 +39,7 @@ void cmd_ping();
 void cmd_post();
 void cmd_quit();
 void cmd_random();
+void cmd_rating();
 void cmd_usage();
 void cmd_variant();
 void cmd_version();

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "book/book.h"
 #include "eval/eval.h"
 #include "game/commands.h"
 #include "search/alphabeta.h"
@@ -28,6 +29,8 @@ void option_apply(const char* name) {
     LogSetState(LogDefault, OptionGetBool(Option, "Log"));
   else if (my_string_case_equal(name, "LogFile"))
     LogSetFile(LogDefault, OptionGet(Option, "LogFile"));
+  else if (my_string_case_equal(name, "BookFile"))
+    BookSetFile(Book, OptionGet(Option, "BookFile"));
   else if (my_string_case_equal(name, "ClearHash"))
     option_clear_hash();
 }

@@ -18,6 +18,7 @@
 
 #include "board/board.h"
 #include "board/hashkey.h"
+#include "book/book.h"
 #include "eval/eval.h"
 #include "game/commands.h"
 #include "settings/flags.h"
@@ -83,6 +84,7 @@ void RestoreAll() {
   Protocol.console = 0;
   Protocol.computer_side = 1;
   my_string_set(&Protocol.user_name, "Unknown");
+  BookSetFile(Book, nullptr);
 }
 
 bool MentionsLogFile(const char* line) {
@@ -252,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stdout = null_stdout;
   free(output);
   output = nullptr;
+  unlink("book.dat");  // book add makes it on purpose
   Check(WorkDirEmpty(), "a file was made in the work directory");
   return 0;
 }

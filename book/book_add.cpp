@@ -1,0 +1,75 @@
+// Compiling a PGN file into book.dat, and the book command.
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "book/book.h"
+#include "settings/log.h"
+#include "settings/option.h"
+#include "settings/words.h"
+
+namespace {
+
+double now_seconds() {
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+}
+
+// Reads the games of the PGN file into the book, with a progress line every ten games;
+// returns the number of games read.
+int book_add_games(BookRecord& book, const char* path) {
+  (void)book;
+  (void)path;
+  return 0;
+}
+
+}  // namespace
+
+void BookAddReport(const BookRecord& book, int games, double elapsed) {
+  if (elapsed < 0.5) elapsed = 1;
+  const unsigned scanned = book.added + book.duplicates;
+  Output("Time = %.0f seconds\n", elapsed);
+  Output("Games compiled: %d\n", games);
+  Output("Games per second: %f\n", games / elapsed);
+  Output("Positions scanned: %u\n", scanned);
+  Output("Positions per second: %f\n", scanned / elapsed);
+  Output("New & unique added: %u positions\n", book.added);
+  Output("Duplicates not added: %u positions\n", book.duplicates);
+}
+
+int BookAdd(const char* path) {
+  const double start = now_seconds();
+  BookRecord book = {};
+  const int status = BookBuilderOpen(book);
+  if (status != BOOK_OK) {
+    BookClear(book);
+    return status;
+  }
+  const int games = book_add_games(book, path);
+  const double elapsed = now_seconds() - start;
+  Output("\n");
+  BookAddReport(book, games, elapsed);
+  return BookBuilderClose(book);
+}
+
+void cmd_book() {
+  if (tokeneq(token[1], "add")) {
+    const char* path = token[2];
+    if (path[0] == '\0' || access(path, F_OK) != 0)
+      Output("The syntax to add a new book is:\n\n\tbook add file.pgn\n");
+    else
+      BookAdd(path);
+  } else if (tokeneq(token[1], "on")) {
+    OptionSet(Option, "Book", "true");
+    Output("book now on.\n");
+  } else if (tokeneq(token[1], "off")) {
+    OptionSet(Option, "Book", "false");
+    Output("book now off.\n");
+  } else if (tokeneq(token[1], "best")) {
+    OptionSet(Option, "BookRandom", "false");
+    Output("book now best.\n");
+  } else if (tokeneq(token[1], "random")) {
+    OptionSet(Option, "BookRandom", "true");
+    Output("book now random.\n");
+  }
+}

@@ -1,0 +1,113 @@
+// The book commands end to end: switching book use, listing book moves from a book file,
+// files that are no book, and compiling a book file.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/book_fixture.h"
+#include "tests/support/e2e.h"
+
+using namespace book_test;
+
+namespace {
+
+RunResult run_with(const std::string& input, const std::map<std::string, std::string>& files,
+                   bool pty = false) {
+  RunOptions o;
+  o.input = input;
+  o.files = files;
+  o.pty = pty;
+  return run_program(o);
+}
+
+// Strips the start-up lines a terminal shows, up to the board of the new game.
+std::string after_start(const std::string& out) {
+  const std::string end = "R N B Q K B N R \n\n";
+  const size_t at = out.find(end);
+  return at == std::string::npos ? out : out.substr(at + end.size());
+}
+
+// A book with 1. e4 (10 wins) and 1. d4 (4 draws) and a reply to 1. e4.
+std::string small_book() {
+  BoardInitTables();
+  return book_bytes(3, {{10, 0, 0, key_after("e4")},
+                        {0, 0, 4, key_after("d4")},
+                        {1, 0, 0, key_after("e4 c5")}});
+}
+
+}  // namespace
+
+TEST(BookCommand, Switches) {
+  struct Case {
+    const char* line;
+    const char* out;
+  } cases[] = {
+      {"book on\n", "book now on.\n"},
+      {"book off\n", "book now off.\n"},
+      {"book best\n", "book now best.\n"},
+      {"book random\n", "book now random.\n"},
+      {"book\n", ""},
+      {"book worst\n", ""},
+      {"book onx\n", ""},
+      {"book add\n", "The syntax to add a new book is:\n\n\tbook add file.pgn\n"},
+      {"book add missing.pgn\n", "The syntax to add a new book is:\n\n\tbook add file.pgn\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_with(c.line, {});
+    EXPECT_EQ(r.status, 0) << c.line;
+    EXPECT_EQ(r.out, c.out) << c.line;
+    EXPECT_FALSE(r.has_file("book.dat")) << c.line;
+  }
+}
+
+// The moves of the initial position in the book, as bk shows them: in the generator's
+// order, with their scores; nothing once the book is off.
+TEST(BookCommand, BkListsTheBookMoves) {
+  const std::string moves = "   d4     50\t   e4    105\t\n";
+  RunResult r = run_with("option BookFile=book.dat\nbk\nbk\nbook off\nbk\n",
+                         {{"book.dat", small_book()}});
+  EXPECT_EQ(r.out, moves + moves + "book now off.\n\n");
+  // At a terminal the first query also tells of the loading, once.
+  r = run_with("option BookFile=book.dat\nbk\nbk\n", {{"book.dat", small_book()}}, true);
+  EXPECT_EQ(after_start(r.out), "Read opening book (book.dat)...\nLoading book from book.dat.\n"
+                                "1 hash collisions... \n" + moves + moves);
+}
+
+TEST(BookCommand, BkWithoutABook) {
+  const std::string foreign =
+      " File book.dat does not conform to the current format.\n Consider rebuilding it.\n\n";
+  struct Case {
+    std::map<std::string, std::string> files;
+    std::string out;
+  } cases[] = {
+      {{}, "\n\n"},
+      {{{"book.dat", std::string("VexCA\0\0\0\0", 9)}}, foreign + "\n" + foreign + "\n"},
+      {{{"book.dat", "Vex"}}, foreign + "\n" + foreign + "\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_with("option BookFile=book.dat\nbk\nbk\n", c.files);
+    EXPECT_EQ(r.out, c.out);
+    const auto given = c.files.find("book.dat");
+    EXPECT_EQ(r.file("book.dat"), given == c.files.end() ? "" : given->second);
+  }
+}
+
+// Compiling a file without games: a new book holds only the magic and a zero count; an
+// existing book is read and written back with its positions. Runs this short report 1
+// second.
+TEST(BookCommand, AddCreatesOrRewritesTheBook) {
+  const std::string report =
+      "\nTime = 1 seconds\nGames compiled: 0\nGames per second: 0.000000\n"
+      "Positions scanned: 0\nPositions per second: 0.000000\n"
+      "New & unique added: 0 positions\nDuplicates not added: 0 positions\n"
+      "Got 0 hash collisions\n";
+  RunResult r = run_with("book add games.pgn\n", {{"games.pgn", ""}});
+  EXPECT_EQ(r.out, "Created new book book.dat!\n" + report);
+  EXPECT_EQ(r.file("book.dat"), std::string("VexCB\0\0\0\0", 9));
+
+  const std::string book = small_book();
+  r = run_with("book add games.pgn\n", {{"games.pgn", ""}, {"book.dat", book}});
+  EXPECT_EQ(r.out, "Opened existing book!\nRead 3 book positions\nGot 0 hash collisions\n" + report);
+  EXPECT_EQ(r.file("book.dat").size(), book.size());
+  EXPECT_EQ(parse_records(r.file("book.dat")).size(), 3u);
+}
