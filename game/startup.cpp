@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "board/board.h"
+#include "book/book.h"
 #include "board/hashkey.h"
 #include "eval/eval.h"
 #include "game/commands.h"
@@ -46,6 +47,7 @@ void Initialize() {
   InitHashTable();
   SearchSetAnswers(search_answers);
   InitInput();
+  BookStartup();
   GameNew(Protocol.game);
 }
 

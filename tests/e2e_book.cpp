@@ -12,8 +12,9 @@ using namespace book_test;
 namespace {
 
 RunResult run_with(const std::string& input, const std::map<std::string, std::string>& files,
-                   bool pty = false) {
+                   bool pty = false, bool empty_book = true) {
   RunOptions o;
+  o.empty_book = empty_book;
   o.input = input;
   o.files = files;
   o.pty = pty;
@@ -81,8 +82,10 @@ TEST(BookCommand, BkWithoutABook) {
     std::string out;
   } cases[] = {
       {{}, "\n\n"},
-      {{{"book.dat", std::string("VexCA\0\0\0\0", 9)}}, foreign + "\n" + foreign + "\n"},
-      {{{"book.dat", "Vex"}}, foreign + "\n" + foreign + "\n"},
+      // Start-up looks for a book and finds none it can read.
+      {{{"book.dat", std::string("VexCA\0\0\0\0", 9)}},
+       foreign + " No book found.\n\n" + foreign + "\n" + foreign + "\n"},
+      {{{"book.dat", "Vex"}}, foreign + " No book found.\n\n" + foreign + "\n" + foreign + "\n"},
   };
   for (const Case& c : cases) {
     RunResult r = run_with("option BookFile=book.dat\nbk\nbk\n", c.files);
@@ -101,8 +104,8 @@ TEST(BookCommand, AddCreatesOrRewritesTheBook) {
       "Positions scanned: 0\nPositions per second: 0.000000\n"
       "New & unique added: 0 positions\nDuplicates not added: 0 positions\n"
       "Got 0 hash collisions\n";
-  RunResult r = run_with("book add games.pgn\n", {{"games.pgn", ""}});
-  EXPECT_EQ(r.out, "Created new book book.dat!\n" + report);
+  RunResult r = run_with("book add games.pgn\n", {{"games.pgn", ""}}, false, false);
+  EXPECT_EQ(r.out, " No book found.\n\nCreated new book book.dat!\n" + report);
   EXPECT_EQ(r.file("book.dat"), std::string("VexCB\0\0\0\0", 9));
 
   const std::string book = small_book();

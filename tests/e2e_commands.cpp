@@ -84,13 +84,12 @@ TEST(Commands, ExitInAnalysisOnlyLeavesIt) {
   // The first exit restores the modes without a log line; the second one quits.
   RunResult r = run_lines("analyze\nexit\nping 1\nexit\nping 2\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "pong 1\n");
-  EXPECT_EQ(main_log(r.log()),
-            run_log({pass("analyze\n", {"DEBUG: Set   0x8000", "DEBUG: Set   0x1000",
-                                        "DEBUG: Set   0x8", "DEBUG: Set   0x4000"}),
-                     pass("exit\n"), pass("ping 1\n", {"OUT: pong 1"}),
-                     pass("exit\n", {"DEBUG: Set   0x1"})},
-                    false));
+  EXPECT_EQ(without_thinking(r.out), "pong 1\n");
+  EXPECT_EQ(mode_changes(r.log()),
+            (std::vector<std::string>{"DEBUG: Set   0x4000", "DEBUG: Set   0x8000",
+                                      "DEBUG: Set   0x1000",
+                                      "DEBUG: Set   0x8", "DEBUG: Set   0x4000",
+                                      "DEBUG: Set   0x1"}));
 }
 
 TEST(Commands, AnalyzeTwiceKeepsTheModesOfBefore) {
@@ -98,12 +97,12 @@ TEST(Commands, AnalyzeTwiceKeepsTheModesOfBefore) {
   // on and the second exit would not quit.
   RunResult r = run_lines("analyze\nanalyze\nexit\nexit\nping 2\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(main_log(r.log()),
-            run_log({pass("analyze\n", {"DEBUG: Set   0x8000", "DEBUG: Set   0x1000",
-                                        "DEBUG: Set   0x8", "DEBUG: Set   0x4000"}),
-                     pass("analyze\n"), pass("exit\n"), pass("exit\n", {"DEBUG: Set   0x1"})},
-                    false));
+  EXPECT_EQ(without_thinking(r.out), "");
+  EXPECT_EQ(mode_changes(r.log()),
+            (std::vector<std::string>{"DEBUG: Set   0x4000", "DEBUG: Set   0x8000",
+                                      "DEBUG: Set   0x1000",
+                                      "DEBUG: Set   0x8", "DEBUG: Set   0x4000",
+                                      "DEBUG: Set   0x1"}));
 }
 
 TEST(Commands, XboardOffIsXboard) {

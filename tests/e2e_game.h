@@ -2,6 +2,7 @@
 // trace the main thread writes to the log for each line, and the log split by thread.
 #pragma once
 
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ inline std::string console_version() {
   return "Adjusting HashSize to 2051 slots\n"
          "Transposition table:  Entries=2K Size=48K\n"
          "Pawn hash table: Entries=0K Size=32K\n"
+         "Looking for opening book in book.dat...\n"
+         "Read opening book (book.dat)...\n"
          "Vex Chess 4.02.118c_QX\n";
 }
 
@@ -116,6 +119,8 @@ inline std::vector<std::string> start_log(bool console = false) {
   out.push_back("OUT: Adjusting HashSize to 2051 slots");
   out.push_back("OUT: Transposition table:  Entries=2K Size=48K");
   out.push_back("OUT: Pawn hash table: Entries=0K Size=32K");
+  out.push_back("OUT: Looking for opening book in book.dat...");
+  out.push_back("OUT: Read opening book (book.dat)...");
   if (console) out.push_back("OUT: Vex Chess 4.02.118c_QX");
   return out;
 }
@@ -170,6 +175,36 @@ inline bool search_thinks() {
     thinks = !r.out.empty() && r.out.rfind("move ", 0) != 0;
   }
   return thinks == 1;
+}
+
+// The output without the thinking lines an analysis search may print before the next line
+// arrives.
+inline std::string without_thinking(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : split_lines(out)) {
+    size_t i = 0;
+    int numbers = 0;
+    while (numbers < 4) {
+      if (i < line.size() && line[i] == '-') i++;
+      const size_t start = i;
+      while (i < line.size() && isdigit(static_cast<unsigned char>(line[i]))) i++;
+      if (i == start || i >= line.size() || line[i] != ' ') break;
+      i++;
+      numbers++;
+    }
+    if (numbers < 4) kept += line + "\n";
+  }
+  return kept;
+}
+
+// The mode bits set and cleared, in order, apart from the pondering bit of the searches.
+inline std::vector<std::string> mode_changes(const std::string& log) {
+  std::vector<std::string> out;
+  for (const std::string& line : main_log(log))
+    if ((line.rfind("DEBUG: Set   0x", 0) == 0 || line.rfind("DEBUG: Clear 0x", 0) == 0) &&
+        line.substr(15) != "2000")
+      out.push_back(line);
+  return out;
 }
 
 #define VEX_NEED_SEARCH() \

@@ -16,7 +16,9 @@ namespace {
 std::string tables_only() {
   return "Adjusting HashSize to 2051 slots\n"
          "Transposition table:  Entries=2K Size=48K\n"
-         "Pawn hash table: Entries=0K Size=32K\n";
+         "Pawn hash table: Entries=0K Size=32K\n"
+         "Looking for opening book in book.dat...\n"
+         "Read opening book (book.dat)...\n";
 }
 
 }  // namespace

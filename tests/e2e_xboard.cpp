@@ -27,7 +27,7 @@ TEST(Xboard, ProtoverAnnouncesFeaturesAndVisibleOptions) {
             "feature option=\"GameFile -string vexchess.pgn\"\n"
             "feature option=\"Book -check 1\"\n"
             "feature option=\"BookRandom -check 1\"\n"
-            "feature option=\"BookFile -file <empty>\"\n"
+            "feature option=\"BookFile -file book.dat\"\n"
             "feature option=\"NullMovePruning -check 1\"\n"
             "feature option=\"NullMoveVerification -check 1\"\n"
             "feature option=\"FutilityPruning -check 1\"\n"

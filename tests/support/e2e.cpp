@@ -110,12 +110,16 @@ std::string RunResult::file(const std::string& name) const {
 
 bool RunResult::has_file(const std::string& name) const { return files.count(name) != 0; }
 
+const std::string kEmptyBook("VexCB\0\0\0\0", 9);
+
 bool session_start(Session& s, const RunOptions& o) {
   s.options = o;
   std::string program = o.program.empty() ? VEXCHESS_BIN : o.program;
   s.dir = make_temp_dir();
   if (s.dir.empty()) return false;
   for (const auto& kv : o.files) write_whole(s.dir + "/" + kv.first, kv.second);
+  if (o.empty_book && o.program.empty() && !o.files.count("book.dat"))
+    write_whole(s.dir + "/book.dat", kEmptyBook);
   if (o.pty) {
     int master;
     s.pid = forkpty(&master, nullptr, nullptr, nullptr);
@@ -273,6 +277,10 @@ RunResult session_finish(Session& s) {
   if (!s.options.pty) close(s.out_fd);
   if (s.err_fd >= 0) close(s.err_fd);
   r.files = collect_files(s.dir);
+  // The default book is left out of what the run wrote when the run left it as it was.
+  if (s.options.empty_book && s.options.program.empty() && !s.options.files.count("book.dat") &&
+      r.files.count("book.dat") && r.files["book.dat"] == kEmptyBook)
+    r.files.erase("book.dat");
   remove_tree(s.dir);
   return r;
 }

@@ -16,7 +16,14 @@ struct RunOptions {
   std::string program;                             // empty: the vexchess under test
   std::map<std::string, std::string> files;        // written into the directory before the run
   std::map<std::string, std::string> env;          // extra environment variables
+  // An opening book without positions in the directory (unless `files` brings a book.dat):
+  // start-up then finds a book, which at a terminal it says and through pipes not. Tests of
+  // start-up without any book turn it off.
+  bool empty_book = true;
 };
+
+// The book.dat the runs get by default: the magic and a count of 0.
+extern const std::string kEmptyBook;
 
 struct RunResult {
   std::string out;                                 // standard output (and, under a pty, error output)
