@@ -166,17 +166,6 @@ inline RunResult run_lines(const std::string& input, bool pty = false,
   return run_program(o);
 }
 
-// True when the engine's search thinks (a thinking line comes before its move); until
-// then the tests of what happens during a search have nothing to look at.
-inline bool search_thinks() {
-  static int thinks = -1;
-  if (thinks < 0) {
-    RunResult r = run_lines("post\nsd 2\ngo\n");
-    thinks = !r.out.empty() && r.out.rfind("move ", 0) != 0;
-  }
-  return thinks == 1;
-}
-
 // The output without the thinking lines an analysis search may print before the next line
 // arrives.
 inline std::string without_thinking(const std::string& out) {
@@ -206,8 +195,5 @@ inline std::vector<std::string> mode_changes(const std::string& log) {
       out.push_back(line);
   return out;
 }
-
-#define VEX_NEED_SEARCH() \
-  if (!search_thinks()) GTEST_SKIP() << "the search does not think yet"
 
 }  // namespace e2e_game

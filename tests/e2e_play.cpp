@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "board/fen.h"
+#include "moves/notation.h"
 #include "tests/e2e_game.h"
 #include "tests/support/e2e.h"
 
@@ -213,7 +215,6 @@ TEST(Play, MoveNowAndForceDuringTheEnginesSearch) {
 }
 
 TEST(Play, PingDuringTheEnginesSearchIsAnsweredAtOnce) {
-  VEX_NEED_SEARCH();
   Session s;
   ASSERT_TRUE(session_start(s, options()));
   session_send(s, "st 1000\ne4\nping 1\n");
@@ -227,7 +228,6 @@ TEST(Play, PingDuringTheEnginesSearchIsAnsweredAtOnce) {
 TEST(Play, LineDuringPonderingIsHandledAfterIt) {
   // post arrives while the engine ponders: the pondering search ends, the mode word is
   // put back, and only then is post set, so the next search shows its thinking.
-  VEX_NEED_SEARCH();
   Session s;
   ASSERT_TRUE(session_start(s, options()));
   session_send(s, "sd 3\ne4\n");
@@ -243,7 +243,6 @@ TEST(Play, LineDuringPonderingIsHandledAfterIt) {
 }
 
 TEST(Play, AnalysisAnswersTheStatusLine) {
-  VEX_NEED_SEARCH();
   Session s;
   ASSERT_TRUE(session_start(s, options()));
   session_send(s, "analyze\n");
@@ -254,4 +253,36 @@ TEST(Play, AnalysisAnswersTheStatusLine) {
   ASSERT_TRUE(session_wait_for(s, "pong 1\n"));
   RunResult r = session_finish(s);
   EXPECT_FALSE(contains(r.out, "Error (unknown command): .")) << r.out;
+}
+
+// During the engine's own search a line that is none of the words the search knows is read
+// and dropped without a reply; "?" then ends the search with the best move it had found.
+TEST(Play, OtherLinesDuringTheSearchAreDroppedAndQuestionMarkKeepsTheBestMove) {
+  Session s;
+  ASSERT_TRUE(session_start(s, options()));
+  session_send(s, "post\nst 1000\ne4\n");
+  ASSERT_TRUE(session_wait_for(s, "\n5 "));  // the search has reached depth 5
+  session_send(s, "hello there\nping 7\n");
+  ASSERT_TRUE(session_wait_for(s, "pong 7\n"));
+  session_send(s, "?\n");
+  ASSERT_TRUE(session_wait_for(s, "move "));
+  RunResult r = session_finish(s);
+  EXPECT_FALSE(contains(r.out, "hello")) << r.out;
+  // The last thinking line before the move names the move played.
+  const std::vector<std::string> lines = split_lines(r.out);
+  size_t move_at = 0;
+  while (move_at < lines.size() && lines[move_at].rfind("move ", 0) != 0) move_at++;
+  ASSERT_LT(move_at, lines.size());
+  ASSERT_GT(move_at, 0u);
+  const std::string last = lines[move_at - 1];
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(last, m, std::regex("\\d+ -?\\d+ \\d+ \\d+  (\\S+).*"))) << last;
+  BoardInitTables();
+  Board b;
+  BoardFromFen(b, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  Move played = 0;
+  ASSERT_EQ(MoveFromString(b, played, lines[move_at].substr(5).c_str()), 0) << lines[move_at];
+  char san[MoveSANSize];
+  MoveToSAN(b, played, san);
+  EXPECT_EQ(m[1].str(), san) << r.out;
 }
