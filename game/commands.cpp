@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/epd.h"
+#include "files/pgn.h"
+#include "files/solve.h"
 #include "settings/flags.h"
 #include "settings/input.h"
 #include "settings/log.h"
@@ -19,8 +22,8 @@ const CommandRow commands[] = {
     {"draw", cmd_draw},
     {"easy", cmd_easy},
     {"edit", cmd_edit},
-    // {"epdload", cmd_load},
-    // {"epdsave", cmd_save},
+    {"epdload", cmd_load},
+    {"epdsave", cmd_save},
     {"exit", cmd_exit},
     {"force", cmd_force},
     {"go", cmd_go},
@@ -31,7 +34,7 @@ const CommandRow commands[] = {
     {"hint", cmd_hint},
     // {"level", cmd_level},
     // {"list", cmd_list},
-    // {"load", cmd_load},
+    {"load", cmd_load},
     {"manual", cmd_manual},
     // {"memory", cmd_memory},
     {"name", cmd_name},
@@ -42,8 +45,8 @@ const CommandRow commands[] = {
     {"option", cmd_option},
     // {"otim", cmd_otim},
     {"playother", cmd_playother},
-    // {"pgnload", cmd_pgnload},
-    // {"pgnsave", cmd_pgnsave},
+    {"pgnload", cmd_pgnload},
+    {"pgnsave", cmd_pgnsave},
     {"ping", cmd_ping},
     {"post", cmd_post},
     // {"protover", cmd_protover},
@@ -52,12 +55,12 @@ const CommandRow commands[] = {
     // {"rating", cmd_rating},
     // {"remove", cmd_remove},
     // {"result", cmd_result},
-    // {"save", cmd_save},
+    {"save", cmd_save},
     // {"sd", cmd_sd},
-    // {"setboard", cmd_setboard},
+    {"setboard", cmd_setboard},
     // {"show", cmd_show},
-    // {"solve", cmd_solve},
-    // {"solveepd", cmd_solve},
+    {"solve", cmd_solve},
+    {"solveepd", cmd_solve},
     // {"st", cmd_st},
     {"stop", cmd_movenow},
     // {"test", cmd_test},

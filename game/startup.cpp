@@ -10,6 +10,8 @@
 #include "board/board.h"
 #include "board/hashkey.h"
 #include "eval/eval.h"
+#include "files/epd.h"
+#include "files/pgn.h"
 #include "game/commands.h"
 #include "search/alphabeta.h"
 #include "search/table.h"
@@ -45,6 +47,8 @@ void Initialize() {
   TTableSetSize(TTable, 2048);
   InitHashTable();
   SearchSetAnswers(search_answers);
+  EPDIterInit(EPDIter);
+  PGNIterInit(PGNIter);
   InitInput();
   GameNew(Protocol.game);
 }

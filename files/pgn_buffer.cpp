@@ -1,0 +1,72 @@
+// The scanner's input: a fixed buffer refilled from the file, so that files of any size
+// stream through in the same memory.
+#include <cstdio>
+#include <cstring>
+
+#include "files/pgn_scan.h"
+
+void PGNScannerInit(PGNScanner& scanner, FILE* file) {
+  scanner.file = file;
+  scanner.mode = PGN_MOVETEXT;
+  scanner.start = 0;
+  scanner.end = 0;
+  scanner.at_end = file == nullptr;
+  scanner.line_start = 1;
+  TextBufferInit(scanner.comment);
+  TextBufferInit(scanner.tags);
+  TextBufferInit(scanner.value);
+}
+
+void PGNScannerFree(PGNScanner& scanner) {
+  TextBufferFree(scanner.comment);
+  TextBufferFree(scanner.tags);
+  TextBufferFree(scanner.value);
+  PGNScannerInit(scanner, nullptr);
+}
+
+void PGNRefill(PGNScanner& s, int wanted) {
+  while (!s.at_end && s.end - s.start < wanted) {
+    if (s.start > 0) {
+      memmove(s.buffer, s.buffer + s.start, static_cast<size_t>(s.end - s.start));
+      s.end -= s.start;
+      s.start = 0;
+    }
+    size_t room = sizeof s.buffer - static_cast<size_t>(s.end);
+    if (room > static_cast<size_t>(PGN_READ_SIZE)) room = PGN_READ_SIZE;
+    size_t got = s.file ? fread(s.buffer + s.end, 1, room, s.file) : 0;
+    // A read error ends the input like the end of the file.
+    if (got == 0) s.at_end = 1;
+    s.end += static_cast<int>(got);
+  }
+}
+
+long PGNTakeRun(PGNScanner& s, unsigned mask, TextBuffer* text, char* keep, int keep_max) {
+  long length = 0;
+  int kept = 0;
+  for (;;) {
+    if (PGNPeek(s, 0) < 0) break;
+    int from = s.start;
+    int at = from;
+    while (at < s.end && (PGNClasses.bits[static_cast<unsigned char>(s.buffer[at])] & mask) != 0) at++;
+    const int count = at - from;
+    if (count > 0) {
+      if (text) TextBufferAppend(*text, s.buffer + from, static_cast<size_t>(count));
+      for (int i = 0; keep && i < count && kept < keep_max; i++) keep[kept++] = s.buffer[from + i];
+      length += count;
+      if (length > PGN_RUN_COUNT_MAX) length = PGN_RUN_COUNT_MAX;
+      PGNSkip(s, count);
+    }
+    if (at < s.end) break;  // the run ended inside the buffer
+  }
+  if (keep) keep[kept] = '\0';
+  return length;
+}
+
+void PGNCharText(int c, char out[5]) {
+  if (c >= 0x20 && c < 0x7f) {
+    out[0] = static_cast<char>(c);
+    out[1] = '\0';
+  } else {
+    snprintf(out, 5, "\\x%02x", c & 0xff);
+  }
+}
