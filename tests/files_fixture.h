@@ -43,5 +43,7 @@ class PGNSource {
 
 // The moves of the game as SAN separated by blanks, played from its start position.
 std::string GameSAN(const Game& game);
+// A text field for messages: "(none)" when absent.
+inline std::string TextOrNone(const char* text) { return text ? text : "(none)"; }
 // A game record for a test; its texts stay reachable, so they are no leak.
 Game& TestGame(int which = 0);

@@ -12,8 +12,6 @@ namespace {
 
 class PGNRead : public FilesTest {};
 
-const char* Text(const char* text) { return text ? text : "(none)"; }
-
 }  // namespace
 
 TEST_F(PGNRead, TagsAndMoves) {
@@ -64,7 +62,7 @@ TEST_F(PGNRead, TagValues) {
     EXPECT_EQ(source.Next(game, out), PGN_SCAN_COMPLETE) << c.tags;
     EXPECT_EQ(out, "") << c.tags;
     EXPECT_STREQ(game.event, c.event) << c.tags;
-    EXPECT_STREQ(Text(game.other_tags), Text(c.other)) << c.tags;
+    EXPECT_EQ(TextOrNone(game.other_tags), TextOrNone(c.other)) << c.tags;
     EXPECT_EQ(game.result, c.result) << c.tags;
     EXPECT_EQ(game.white_elo, c.white_elo) << c.tags;
     EXPECT_EQ(GameSAN(game), "e4") << c.tags;
@@ -162,9 +160,9 @@ TEST_F(PGNRead, CommentsGlyphsAndVariations) {
     EXPECT_EQ(source.Next(game, out), PGN_SCAN_COMPLETE) << c.text;
     EXPECT_EQ(out, "") << c.text;
     EXPECT_EQ(GameSAN(game), "e4 e5") << c.text;
-    EXPECT_STREQ(Text(game.comment), Text(c.game_comment)) << c.text;
-    EXPECT_STREQ(Text(game.moves[0].comment), Text(c.first)) << c.text;
-    EXPECT_STREQ(Text(game.moves[1].comment), Text(c.second)) << c.text;
+    EXPECT_EQ(TextOrNone(game.comment), TextOrNone(c.game_comment)) << c.text;
+    EXPECT_EQ(TextOrNone(game.moves[0].comment), TextOrNone(c.first)) << c.text;
+    EXPECT_EQ(TextOrNone(game.moves[1].comment), TextOrNone(c.second)) << c.text;
   }
 }
 
