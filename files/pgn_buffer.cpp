@@ -40,6 +40,17 @@ void PGNRefill(PGNScanner& s, int wanted) {
   }
 }
 
+void PGNAppendText(TextBuffer& text, const char* data, size_t size) {
+  while (size > 0) {
+    const char* nul = static_cast<const char*>(memchr(data, '\0', size));
+    const size_t part = nul ? static_cast<size_t>(nul - data) : size;
+    TextBufferAppend(text, data, part);
+    if (!nul) return;
+    data += part + 1;
+    size -= part + 1;
+  }
+}
+
 long PGNTakeRun(PGNScanner& s, unsigned mask, TextBuffer* text, char* keep, int keep_max) {
   long length = 0;
   int kept = 0;
@@ -50,7 +61,7 @@ long PGNTakeRun(PGNScanner& s, unsigned mask, TextBuffer* text, char* keep, int 
     while (at < s.end && (PGNClasses.bits[static_cast<unsigned char>(s.buffer[at])] & mask) != 0) at++;
     const int count = at - from;
     if (count > 0) {
-      if (text) TextBufferAppend(*text, s.buffer + from, static_cast<size_t>(count));
+      if (text) PGNAppendText(*text, s.buffer + from, static_cast<size_t>(count));
       for (int i = 0; keep && i < count && kept < keep_max; i++) keep[kept++] = s.buffer[from + i];
       length += count;
       if (length > PGN_RUN_COUNT_MAX) length = PGN_RUN_COUNT_MAX;

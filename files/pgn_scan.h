@@ -107,6 +107,8 @@ inline bool PGNIs(int c, unsigned mask) { return c >= 0 && (PGNClasses.bits[c] &
 // the length of the run, counted up to PGN_RUN_COUNT_MAX.
 constexpr long PGN_RUN_COUNT_MAX = 1L << 30;
 long PGNTakeRun(PGNScanner& s, unsigned mask, TextBuffer* text, char* keep, int keep_max);
+// Appends to a text that is stored as a C string: NUL bytes are left out.
+void PGNAppendText(TextBuffer& text, const char* data, size_t size);
 // Writes c as one character of a message; bytes that do not print are shown as \xNN.
 void PGNCharText(int c, char out[5]);
 

@@ -176,7 +176,7 @@ PGNStep PGNStepTagValue(PGNGameScan& g) {
     PGNTakeRun(s, PGN_C_VALUE, &value, nullptr, 0);
     if (PGNPeek(s, 0) != '\\') break;
     const int take = PGNPeek(s, 1) < 0 ? 1 : 2;
-    TextBufferAppend(value, s.buffer + s.start, static_cast<size_t>(take));
+    PGNAppendText(value, s.buffer + s.start, static_cast<size_t>(take));
     PGNSkip(s, take);
   }
   s.mode = PGN_TAG_REST;
