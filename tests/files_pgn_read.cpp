@@ -166,6 +166,17 @@ TEST_F(PGNRead, CommentsGlyphsAndVariations) {
   }
 }
 
+// Stored texts are C strings: NUL bytes in them are left out, and the comment keeps its end.
+TEST_F(PGNRead, NulBytesInTexts) {
+  Game& game = TestGame();
+  static const char kText[] = "[Event \"a\0b\"]\n\n1. e4 ; x\0y\ne5 {p\0q} *";
+  PGNSource source(std::string(kText, sizeof kText - 1));
+  EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE);
+  EXPECT_STREQ(game.event, "ab");
+  EXPECT_STREQ(game.moves[0].comment, "; xy\n");
+  EXPECT_STREQ(game.moves[1].comment, "{pq}");
+}
+
 // The message of each bad token; the game ends in error.
 TEST_F(PGNRead, BadTokens) {
   const std::string long_name(79, 'n');
