@@ -267,10 +267,6 @@ PGNStep PGNStepMode(PGNGameScan& g) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Takes the blanks and escape lines before a game; 1 when nothing else is left.
 int PGNOnlyBlanksLeft(PGNScanner& s) {
   if (s.mode != PGN_MOVETEXT) return 0;

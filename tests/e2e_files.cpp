@@ -1,7 +1,6 @@
 // The game-file commands run through the built program: pgnload, pgnsave, load, save,
 // setboard and solve, with the files they read and write.
 #include <map>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -148,14 +147,18 @@ TEST(E2eFiles, SolveScoresEachPosition) {
       "7k/8/8/8/8/8/1q6/K7 w - - bm Kb1 Kxb2; id \"S3\";\n";
   RunResult r = run_files("st 1\nsolve suite.epd\nsolveepd missing.epd\n", {{"suite.epd", suite}});
   EXPECT_EQ(r.status, 0);
-  std::smatch m;
-  const std::regex report(
+  const std::string report =
       "\"S1\" : Correct:  Kxb2 Kxb2\nCorrect=1 Total=1\n"
       "\"S2\" : Incorrect:  Kxb7 Qa1\nCorrect=1 Total=2\n"
       "\"S3\" : Correct:  Kxb2 Kb1 Kxb2\nCorrect=2 Total=3\n"
-      "\nTotal nodes = [0-9]+\n"
-      "\nTotal nodes = 0\n$");
-  EXPECT_TRUE(std::regex_search(r.out, m, report)) << r.out;
+      "\nTotal nodes = ";
+  const size_t at = r.out.find(report);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  // The node total, then the report of the missing file: no position, no node.
+  const std::string rest = r.out.substr(at + report.size());
+  const size_t digits = rest.find_first_not_of("0123456789");
+  EXPECT_GT(digits, 0u) << rest;
+  EXPECT_EQ(rest.substr(digits), "\n\nTotal nodes = 0\n") << rest;
   // The lines go to standard output only.
   EXPECT_FALSE(contains(r.log(), "Correct=")) << r.log();
 }

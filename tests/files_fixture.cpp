@@ -47,3 +47,11 @@ Game& TestGame(int which) {
   }
   return games[which];
 }
+
+void GameFreeTexts(Game& game) {
+  char** texts[] = {&game.fen, &game.result_text, &game.event, &game.site, &game.date,
+                    &game.round, &game.white, &game.black, &game.white_title,
+                    &game.black_title, &game.other_tags, &game.comment};
+  for (char** text : texts) my_string_clear(text);
+  for (GameMove& entry : game.moves) my_string_clear(&entry.comment);
+}

@@ -13,6 +13,9 @@
 #include "settings/log.h"
 #include "settings/text.h"
 
+// Frees every text of the game record and leaves it without texts.
+void GameFreeTexts(Game& game);
+
 class FilesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { BoardInitTables(); }
@@ -22,7 +25,11 @@ class FilesTest : public ::testing::Test {
     ProtocolSetConsole(Protocol, 0);
     GameNew(Protocol.game);
   }
-  void TearDown() override { my_string_clear(&Protocol.user_name); }
+  void TearDown() override {
+    my_string_clear(&Protocol.user_name);
+    GameFreeTexts(Protocol.game);  // ProtocolInit of the next test forgets them
+    LogClear(LogDefault);
+  }
 };
 
 // The games of a PGN text, read one scan at a time from memory.
