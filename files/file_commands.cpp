@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,7 +24,7 @@ void FileArgumentRead(const char* text, FileArgument& argument) {
 void FileNextControlPly(ProtocolRecord& protocol) {
   const int moves = protocol.moves_per_control;
   if (moves == 0) return;
-  const long period = 2L * moves;
-  const long ply = (protocol.game.end_ply / period + 2) * period;
+  const int64_t period = 2 * static_cast<int64_t>(moves);
+  const int64_t ply = (protocol.game.end_ply / period + 2) * period;
   protocol.next_control_ply = ply > INT_MAX ? INT_MAX : static_cast<int>(ply);
 }

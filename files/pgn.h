@@ -41,6 +41,7 @@ struct PGNScanner {
   int start, end;       // the unread bytes are buffer[start .. end)
   int at_end;           // the file has nothing more to give
   int line_start;       // the next unread byte starts a line
+  int started;          // the start of the file has been looked at
   TextBuffer comment;   // comment text read since the last move, not yet stored
   TextBuffer tags;      // other tag lines read, not yet stored
   TextBuffer value;     // the tag value being read

@@ -12,6 +12,7 @@ void PGNScannerInit(PGNScanner& scanner, FILE* file) {
   scanner.end = 0;
   scanner.at_end = file == nullptr;
   scanner.line_start = 1;
+  scanner.started = 0;
   TextBufferInit(scanner.comment);
   TextBufferInit(scanner.tags);
   TextBufferInit(scanner.value);

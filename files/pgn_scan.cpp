@@ -267,8 +267,19 @@ PGNStep PGNStepMode(PGNGameScan& g) {
   }
 }
 
+// Files written on some systems start with the byte order mark of UTF-8; it is no text.
+void PGNSkipByteOrderMark(PGNScanner& s) {
+  if (s.started) return;
+  s.started = 1;
+  if (PGNPeek(s, 0) == 0xEF && PGNPeek(s, 1) == 0xBB && PGNPeek(s, 2) == 0xBF) {
+    PGNSkip(s, 3);
+    s.line_start = 1;
+  }
+}
+
 // Takes the blanks and escape lines before a game; 1 when nothing else is left.
 int PGNOnlyBlanksLeft(PGNScanner& s) {
+  PGNSkipByteOrderMark(s);
   if (s.mode != PGN_MOVETEXT) return 0;
   for (;;) {
     const int c = PGNPeek(s, 0);

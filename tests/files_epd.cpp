@@ -10,6 +10,7 @@
 
 #include "board/fen.h"
 #include "files/epd.h"
+#include "files/pgn.h"
 #include "files/solve.h"
 #include "game/commands.h"
 #include "settings/input.h"
@@ -124,7 +125,8 @@ TEST(SolveAnswer, PrefixOfABestMove) {
     EXPECT_EQ(SolveAnswerMatches(c.bm, c.san), c.correct) << c.bm << " / " << c.san;
 }
 
-// With 40 moves a period and a position at ply 10 the period ends at ply 160.
+// With 40 moves a period and a position at ply 10 the period ends at ply 160; after a
+// game of 85 plies at ply 240.
 TEST_F(EPDFiles, SetUpPositionsMoveTheEndOfThePeriod) {
   const std::string fen = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 6";
   Protocol.moves_per_control = 40;
@@ -136,6 +138,14 @@ TEST_F(EPDFiles, SetUpPositionsMoveTheEndOfThePeriod) {
   Protocol.next_control_ply = 80;
   Run("load " + path + "\n");
   EXPECT_EQ(Protocol.next_control_ply, 160);
+  // A game of 85 plies stands in the second period.
+  std::string moves;
+  for (int i = 0; i < 21; i++) moves += "Nf3 Nf6 Ng1 Ng8 ";
+  const std::string games = Write("long.pgn", moves + "e4 *\n");
+  Run("pgnload " + games + "\n");
+  PGNIterClose(PGNIter);
+  EXPECT_EQ(Protocol.game.end_ply, 85);
+  EXPECT_EQ(Protocol.next_control_ply, 240);
   // With the whole game as one period nothing changes.
   Protocol.moves_per_control = 0;
   Protocol.next_control_ply = 80;

@@ -119,6 +119,7 @@ TEST_F(PGNRead, MovetextTokens) {
       {"1. e4! e5?! 2. Nf3+ *", "e4 e5 Nf3"},
       {"% an escape line\n1. e4 *", "e4"},
       {"1. e4\r\n\f\te5 *", "e4 e5"},
+      {"\xef\xbb\xbf[Event \"x\"]\r\n\r\n1. e4 e5 *", "e4 e5"},  // a byte order mark
   };
   for (const Case& c : cases) {
     Game& game = TestGame();
