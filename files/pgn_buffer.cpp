@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/pgn_scan.h"
+#include "settings/log.h"
 
 void PGNScannerInit(PGNScanner& scanner, FILE* file) {
   scanner.file = file;
@@ -74,11 +75,19 @@ long PGNTakeRun(PGNScanner& s, unsigned mask, TextBuffer* text, char* keep, int 
   return length;
 }
 
-void PGNCharText(int c, char out[5]) {
+void PGNReportByte(const char* message, int c) {
+  char shown[5];
   if (c >= 0x20 && c < 0x7f) {
-    out[0] = static_cast<char>(c);
-    out[1] = '\0';
+    shown[0] = static_cast<char>(c);
+    shown[1] = '\0';
   } else {
-    snprintf(out, 5, "\\x%02x", c & 0xff);
+    snprintf(shown, sizeof shown, "\\x%02x", c & 0xff);
   }
+  Output(message, shown);
+}
+
+PGNStep PGNRefuseByte(PGNScanner& s, const char* message, int c) {
+  PGNSkip(s, 1);
+  PGNReportByte(message, c);
+  return PGN_STEP_ERROR;
 }

@@ -32,14 +32,6 @@ void PGNTagsStore(PGNGameScan& g) {
   TextBufferReset(pending);
 }
 
-PGNStep PGNIllegalCharacter(PGNScanner& s, int c) {
-  PGNSkip(s, 1);
-  char shown[5];
-  PGNCharText(c, shown);
-  Output("Illegal character %s in input stream.\n", shown);
-  return PGN_STEP_ERROR;
-}
-
 // A move token: checked against the position, made and recorded.
 PGNStep PGNMove(PGNGameScan& g) {
   char text[PGN_SHOW_MAX + 1];
@@ -175,7 +167,7 @@ PGNStep PGNStepMovetext(PGNGameScan& g) {
     return PGN_STEP_ON;
   }
   if (PGNIs(c, PGN_C_LETTER) || c == '0') return PGNMove(g);
-  return PGNIllegalCharacter(s, c);
+  return PGNRefuseByte(s, "Illegal character %s in input stream.\n", c);
 }
 
 // Inside braces: line breaks of any convention become one LF each.

@@ -109,8 +109,11 @@ constexpr long PGN_RUN_COUNT_MAX = 1L << 30;
 long PGNTakeRun(PGNScanner& s, unsigned mask, TextBuffer* text, char* keep, int keep_max);
 // Appends to a text that is stored as a C string: NUL bytes are left out.
 void PGNAppendText(TextBuffer& text, const char* data, size_t size);
-// Writes c as one character of a message; bytes that do not print are shown as \xNN.
-void PGNCharText(int c, char out[5]);
+// Prints `message` (holding one %s) with the byte c in it; bytes that do not print are
+// shown as \xNN.
+void PGNReportByte(const char* message, int c);
+// Takes the bad byte c, reports it with `message`, and ends the game in error.
+PGNStep PGNRefuseByte(PGNScanner& s, const char* message, int c);
 
 // Adds to the comment text of the game (before its first move) or of its last move.
 void PGNCommentAdd(PGNGameScan& g, const char* text, size_t size);

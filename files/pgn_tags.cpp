@@ -79,14 +79,6 @@ PGNStep PGNTagApply(PGNGameScan& g, const char* value) {
   return PGN_STEP_ON;
 }
 
-PGNStep PGNBadCharacter(PGNScanner& s, int c, const char* message) {
-  PGNSkip(s, 1);
-  char shown[5];
-  PGNCharText(c, shown);
-  Output(message, shown);
-  return PGN_STEP_ERROR;
-}
-
 // A named tag of exactly this text, or PGN_TAG_OTHER.
 int PGNTagFind(const char* name, long length) {
   for (int tag = 0; tag < PGN_TAG_NAMED; tag++)
@@ -129,10 +121,10 @@ PGNStep PGNStepTagName(PGNGameScan& g) {
       s.mode = PGN_MOVETEXT;
       return PGN_STEP_ON;
     }
-    Output("Bad character as tag name: %c\n", c);
+    PGNReportByte("Bad character as tag name: %s\n", c);
     return PGN_STEP_ERROR;
   }
-  return PGNBadCharacter(s, c, "Bad character as tag name: %s\n");
+  return PGNRefuseByte(s, "Bad character as tag name: %s\n", c);
 }
 
 PGNStep PGNStepTagSep(PGNGameScan& g) {
@@ -150,7 +142,7 @@ PGNStep PGNStepTagSep(PGNGameScan& g) {
     Output("\n");
     return PGN_STEP_ON;
   }
-  return PGNBadCharacter(s, c, "Bad character as tag separator: %s\n");
+  return PGNRefuseByte(s, "Bad character as tag separator: %s\n", c);
 }
 
 PGNStep PGNStepTagValue(PGNGameScan& g) {
