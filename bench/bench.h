@@ -15,3 +15,7 @@ typedef void (*BenchMeasure)();
 
 // Prints a one-line error on standard error and returns the failing status.
 int bench_fail(const char* fmt, ...);
+
+// Writes the path of a file of the shared test data (VEX_TESTDATA_DIR, or shared/testdata
+// beside a folder above the program) into `out`; false when it is not found.
+bool bench_testdata_path(const char* name, char* out, unsigned long size);

@@ -1,6 +1,10 @@
 // vexchess-bench: speed measurements and outside views of the engine's internals.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bench/bench.h"
@@ -16,6 +20,8 @@ int SearchBenchRun(int argc, char** argv);        // bench/search.cpp
 void SearchBenchMeasure();                        // bench/search.cpp
 int SearchBenchSuite(int argc, char** argv);      // bench/search.cpp
 int SearchBenchSignatureCommand(int argc, char** argv);  // bench/search.cpp
+int FilesBenchCommand(int argc, char** argv);     // bench/files.cpp
+void FilesBenchMeasure();                         // bench/files.cpp
 
 // Each subsystem's bench file defines its entries; they are listed here.
 static const BenchCommandEntry kCommands[] = {
@@ -26,6 +32,7 @@ static const BenchCommandEntry kCommands[] = {
     {"search", "search DEPTH FEN [SECONDS]", SearchBenchRun},
     {"suite", "suite FILE DEPTH [SECONDS]", SearchBenchSuite},
     {"signature", "signature", SearchBenchSignatureCommand},
+    {"pgn", "pgn FILE...", FilesBenchCommand},
     {nullptr, nullptr, nullptr},
 };
 
@@ -34,6 +41,7 @@ static const BenchMeasure kMeasures[] = {
     EvalBenchMeasure,
     SearchBenchMeasure,
     BookBenchMeasure,
+    FilesBenchMeasure,
     nullptr,
 };
 
@@ -45,6 +53,25 @@ int bench_fail(const char* fmt, ...) {
   fputc('\n', stderr);
   va_end(ap);
   return 1;
+}
+
+bool bench_testdata_path(const char* name, char* out, unsigned long size) {
+  if (const char* dir = getenv("VEX_TESTDATA_DIR")) {
+    snprintf(out, size, "%s/%s", dir, name);
+    return access(out, R_OK) == 0;
+  }
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return false;
+  exe[n] = '\0';
+  for (int up = 0; up < 4; up++) {
+    char* slash = strrchr(exe, '/');
+    if (!slash) return false;
+    *slash = '\0';
+    snprintf(out, size, "%s/shared/testdata/%s", exe, name);
+    if (access(out, R_OK) == 0) return true;
+  }
+  return false;
 }
 
 static int bench_usage() {

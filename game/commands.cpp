@@ -6,6 +6,9 @@
 
 #include "book/book.h"
 #include "game/game_flow.h"
+#include "files/epd.h"
+#include "files/pgn.h"
+#include "files/solve.h"
 #include "settings/flags.h"
 #include "settings/input.h"
 #include "settings/log.h"
@@ -21,8 +24,8 @@ const CommandRow commands[] = {
     {"draw", cmd_draw},
     {"easy", cmd_easy},
     {"edit", cmd_edit},
-    // {"epdload", cmd_load},
-    // {"epdsave", cmd_save},
+    {"epdload", cmd_load},
+    {"epdsave", cmd_save},
     {"exit", cmd_exit},
     {"force", cmd_force},
     {"go", cmd_go},
@@ -33,7 +36,7 @@ const CommandRow commands[] = {
     {"hint", cmd_hint},
     {"level", cmd_level},
     {"list", cmd_list},
-    // {"load", cmd_load},
+    {"load", cmd_load},
     {"manual", cmd_manual},
     {"memory", cmd_memory},
     {"name", cmd_name},
@@ -44,8 +47,8 @@ const CommandRow commands[] = {
     {"option", cmd_option},
     {"otim", cmd_otim},
     {"playother", cmd_playother},
-    // {"pgnload", cmd_pgnload},
-    // {"pgnsave", cmd_pgnsave},
+    {"pgnload", cmd_pgnload},
+    {"pgnsave", cmd_pgnsave},
     {"ping", cmd_ping},
     {"post", cmd_post},
     {"protover", cmd_protover},
@@ -54,12 +57,12 @@ const CommandRow commands[] = {
     {"rating", cmd_rating},
     {"remove", cmd_remove},
     {"result", cmd_result},
-    // {"save", cmd_save},
+    {"save", cmd_save},
     {"sd", cmd_sd},
-    // {"setboard", cmd_setboard},
+    {"setboard", cmd_setboard},
     // {"show", cmd_show},
-    // {"solve", cmd_solve},
-    // {"solveepd", cmd_solve},
+    {"solve", cmd_solve},
+    {"solveepd", cmd_solve},
     {"st", cmd_st},
     {"stop", cmd_movenow},
     // {"test", cmd_test},

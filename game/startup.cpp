@@ -11,6 +11,8 @@
 #include "book/book.h"
 #include "board/hashkey.h"
 #include "eval/eval.h"
+#include "files/epd.h"
+#include "files/pgn.h"
 #include "game/commands.h"
 #include "search/alphabeta.h"
 #include "search/table.h"
@@ -46,6 +48,8 @@ void Initialize() {
   TTableSetSize(TTable, 2048);
   InitHashTable();
   SearchSetAnswers(search_answers);
+  EPDIterInit(EPDIter);
+  PGNIterInit(PGNIter);
   InitInput();
   BookStartup();
   GameNew(Protocol.game);

@@ -1,0 +1,190 @@
+// The tag section of a PGN game: tag names, the separator, the quoted value and what a
+// value does to the game.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "files/pgn_scan.h"
+#include "game/game_board.h"
+#include "settings/log.h"
+#include "settings/text.h"
+
+namespace {
+
+// Names of the PGNTag values up to PGN_TAG_NAMED, matched without regard to case.
+const char* const kTagNames[PGN_TAG_NAMED] = {
+    "Event", "Site", "Date", "Round", "White", "Black", "Result",
+    "WhiteElo", "BlackElo", "WhiteTitle", "BlackTitle", "FEN",
+};
+
+// The text field a named tag sets, or null for the tags that are read otherwise.
+char** PGNTagField(Game& game, int tag) {
+  switch (tag) {
+    case PGN_TAG_EVENT: return &game.event;
+    case PGN_TAG_SITE: return &game.site;
+    case PGN_TAG_DATE: return &game.date;
+    case PGN_TAG_ROUND: return &game.round;
+    case PGN_TAG_WHITE: return &game.white;
+    case PGN_TAG_BLACK: return &game.black;
+    case PGN_TAG_WHITE_TITLE: return &game.white_title;
+    case PGN_TAG_BLACK_TITLE: return &game.black_title;
+    default: return nullptr;
+  }
+}
+
+// A rating as a decimal integer, limited to the range of int.
+int PGNTagNumber(const char* value) {
+  errno = 0;
+  long number = strtol(value, nullptr, 10);
+  if (number > INT_MAX) return INT_MAX;
+  if (number < INT_MIN) return INT_MIN;
+  return static_cast<int>(number);
+}
+
+void PGNTagResult(Game& game, const char* value) {
+  if (strcmp(value, "1-0") == 0) game.result = GAME_WHITE_WINS;
+  else if (strcmp(value, "0-1") == 0) game.result = GAME_BLACK_WINS;
+  else if (strcmp(value, "1/2-1/2") == 0) game.result = GAME_DRAWN;
+}
+
+PGNStep PGNTagFen(PGNGameScan& g, const char* value) {
+  if (strlen(value) > static_cast<size_t>(PGN_FEN_MAX)) {
+    Output("Error: FEN too long: %.*s\n", PGN_SHOW_MAX, value);
+    return PGN_STEP_ERROR;
+  }
+  GameSetBoard(*g.game, value);
+  BoardFromGame(g.board, *g.game, GAME_PLY_START);
+  return PGN_STEP_ON;
+}
+
+// The value as read, escapes kept.
+PGNStep PGNTagApply(PGNGameScan& g, const char* value) {
+  Game& game = *g.game;
+  if (char** field = PGNTagField(game, g.tag)) {
+    my_string_set(field, value);
+    return PGN_STEP_ON;
+  }
+  switch (g.tag) {
+    case PGN_TAG_RESULT: PGNTagResult(game, value); break;
+    case PGN_TAG_WHITE_ELO: game.white_elo = PGNTagNumber(value); break;
+    case PGN_TAG_BLACK_ELO: game.black_elo = PGNTagNumber(value); break;
+    case PGN_TAG_FEN: return PGNTagFen(g, value);
+    case PGN_TAG_OTHER:
+      TextBufferPrintf(g.scanner->tags, "[%s \"%s\"]\n", g.tag_name, value);
+      break;
+    default: break;  // no name was read for this value
+  }
+  return PGN_STEP_ON;
+}
+
+// A named tag of exactly this text, or PGN_TAG_OTHER.
+int PGNTagFind(const char* name, long length) {
+  for (int tag = 0; tag < PGN_TAG_NAMED; tag++)
+    if (static_cast<long>(strlen(kTagNames[tag])) == length && strcasecmp(kTagNames[tag], name) == 0)
+      return tag;
+  return PGN_TAG_OTHER;
+}
+
+}  // namespace
+
+PGNStep PGNStepTagName(PGNGameScan& g) {
+  PGNScanner& s = *g.scanner;
+  const int c = PGNPeek(s, 0);
+  if (c < 0) return PGN_STEP_END;
+  if (PGNIs(c, PGN_C_NAME)) {
+    char name[PGN_SHOW_MAX + 1];
+    const long length = PGNTakeRun(s, PGN_C_NAME, nullptr, name, PGN_SHOW_MAX);
+    g.tag = PGNTagFind(name, length);
+    if (g.tag == PGN_TAG_OTHER) {
+      if (length > PGN_TAG_NAME_MAX) {
+        Output("Error, tagname too long: %s\n", name);
+        return PGN_STEP_ERROR;
+      }
+      memcpy(g.tag_name, name, static_cast<size_t>(length) + 1);
+    }
+    s.mode = PGN_TAG_SEP;
+    return PGN_STEP_ON;
+  }
+  if (c == '\r' || c == '\n') {
+    PGNSkip(s, 1);
+    s.mode = PGN_MOVETEXT;
+    return PGN_STEP_ON;
+  }
+  if (c == ']' || PGNIs(c, PGN_C_SPACE)) {
+    // An empty tag: blanks, then the closing bracket. Blanks before anything else are
+    // bad characters; they are taken together.
+    PGNTakeRun(s, PGN_C_SPACE, nullptr, nullptr, 0);
+    if (PGNPeek(s, 0) == ']') {
+      PGNSkip(s, 1);
+      s.mode = PGN_MOVETEXT;
+      return PGN_STEP_ON;
+    }
+    PGNReportByte("Bad character as tag name: %s\n", c);
+    return PGN_STEP_ERROR;
+  }
+  return PGNRefuseByte(s, "Bad character as tag name: %s\n", c);
+}
+
+PGNStep PGNStepTagSep(PGNGameScan& g) {
+  PGNScanner& s = *g.scanner;
+  const int c = PGNPeek(s, 0);
+  if (c < 0) return PGN_STEP_END;
+  if (PGNIs(c, PGN_C_SPACE)) {
+    PGNTakeRun(s, PGN_C_SPACE, nullptr, nullptr, 0);
+    if (PGNPeek(s, 0) == '"') PGNSkip(s, 1);
+    s.mode = PGN_TAG_VALUE;
+    return PGN_STEP_ON;
+  }
+  if (c == '\n') {
+    PGNSkip(s, 1);
+    Output("\n");
+    return PGN_STEP_ON;
+  }
+  return PGNRefuseByte(s, "Bad character as tag separator: %s\n", c);
+}
+
+PGNStep PGNStepTagValue(PGNGameScan& g) {
+  PGNScanner& s = *g.scanner;
+  const int c = PGNPeek(s, 0);
+  if (c < 0) return PGN_STEP_END;
+  if (c == '"') {  // an empty value, or the rest of the line: nothing is stored
+    if (PGNPeek(s, 1) == ']' && PGNPeek(s, 2) == '\n') PGNSkip(s, 3);
+    else PGNTakeRun(s, PGN_C_LINE, nullptr, nullptr, 0);
+    s.mode = PGN_MOVETEXT;
+    return PGN_STEP_ON;
+  }
+  if (c == '\r' || c == '\n') {
+    PGNSkip(s, 1);
+    s.mode = PGN_MOVETEXT;
+    return PGN_STEP_ON;
+  }
+  // The value: any characters but the quote, the backslash and line breaks, and a
+  // backslash with the character after it.
+  TextBuffer& value = s.value;
+  TextBufferReset(value);
+  for (;;) {
+    PGNTakeRun(s, PGN_C_VALUE, &value, nullptr, 0);
+    if (PGNPeek(s, 0) != '\\') break;
+    const int take = PGNPeek(s, 1) < 0 ? 1 : 2;
+    PGNAppendText(value, s.buffer + s.start, static_cast<size_t>(take));
+    PGNSkip(s, take);
+  }
+  s.mode = PGN_TAG_REST;
+  return PGNTagApply(g, TextBufferText(value));
+}
+
+PGNStep PGNStepTagRest(PGNGameScan& g) {
+  PGNScanner& s = *g.scanner;
+  const int c = PGNPeek(s, 0);
+  if (c < 0) return PGN_STEP_END;
+  if (c == '\n') {
+    PGNSkip(s, 1);
+    Output("\n");
+    return PGN_STEP_ON;
+  }
+  PGNTakeRun(s, PGN_C_LINE, nullptr, nullptr, 0);
+  s.mode = PGN_MOVETEXT;
+  return PGN_STEP_ON;
+}

@@ -1,0 +1,164 @@
+// The game-file commands run through the built program: pgnload, pgnsave, load, save,
+// setboard and solve, with the files they read and write.
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/e2e.h"
+
+namespace {
+
+RunResult run_files(const std::string& input, const std::map<std::string, std::string>& files = {},
+                    bool pty = false) {
+  RunOptions o;
+  o.input = input;
+  o.files = files;
+  o.pty = pty;
+  return run_program(o);
+}
+
+const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Three games; the second from a set-up position with Black to move.
+const char* kGames =
+    "[Event \"First\"]\n[Site \"Here\"]\n[Date \"2024.01.02\"]\n[Round \"1\"]\n"
+    "[White \"Anna\"]\n[Black \"Ben\"]\n[Result \"1-0\"]\n[ECO \"C20\"]\n\n"
+    "1. e4 {open} e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n\n"
+    "[Event \"Second\"]\n[FEN \"rnbqkbnr/pp2pppp/2p5/3p4/3PP3/5P2/PPP3PP/RNBQKBNR b KQkq - 0 3\"]\n\n"
+    "3... dxe4 4. fxe4 *\n\n"
+    "[Event \"Third\"]\n\n1. d4 d5 1/2-1/2\n";
+
+const char* kAfterFirst = "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4";
+const char* kAfterSecond = "rnbqkbnr/pp2pppp/2p5/8/3PP3/8/PPP3PP/RNBQKBNR b KQkq - 0 4";
+const char* kAfterThird = "rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq d6 0 2";
+
+std::string entry(const char* fen) { return std::string(fen) + " bm 1; id 1;\n"; }
+
+}  // namespace
+
+TEST(E2eFiles, PgnloadSkipsNextAndClose) {
+  RunResult r = run_files(
+      "pgnload games.pgn 1\nsave pos.epd\npgnload next\nsave pos.epd\n"
+      "pgnload next\nsave pos.epd\npgnload games.pgn\nsave pos.epd\n"
+      "pgnload close\npgnload next\npgnload games.pgn 3\npgnload missing.pgn\npgnload\n",
+      {{"games.pgn", kGames}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "File position exceeded\n"  // past the third game
+            "File position exceeded\n"  // after close
+            "File position exceeded\n"  // three games skipped, none left
+            "Error opening file missing.pgn\nFile position exceeded\n"
+            "Error opening file \nFile position exceeded\n");
+  // Past the last game the game stays as it was.
+  EXPECT_EQ(r.file("pos.epd"),
+            entry(kAfterSecond) + entry(kAfterThird) + entry(kAfterThird) + entry(kAfterFirst));
+  const std::string log = log_without_timestamps(r.log());
+  EXPECT_TRUE(contains(log, "DEBUG: Clear 0x8\nDEBUG: Clear 0x4\n")) << log;
+  EXPECT_FALSE(contains(log, "Game has errors.")) << log;
+}
+
+TEST(E2eFiles, PgnloadReportsErrors) {
+  RunResult r = run_files(
+      "pgnload bad.pgn\nsave pos.epd\npgnload next\nsave pos.epd\npgnload next\nsave pos.epd\n",
+      {{"bad.pgn", "1. e4 e5 2. Ke3 *\n\n[Event \"x\"]\n\n1. d4 d5 2. c4"}});
+  EXPECT_EQ(r.out, "Illegal move: Ke3\n");
+  // Reading goes on after the bad move: "*" ends a game without moves; the last game is
+  // cut off by the end of the file.
+  EXPECT_EQ(r.file("pos.epd"),
+            entry("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2") + entry(kStart) +
+                entry("rnbqkbnr/ppp1pppp/8/3p4/2PP4/8/PP2PPPP/RNBQKBNR b KQkq c3 0 2"));
+  const std::string log = log_without_timestamps(r.log());
+  const size_t first = log.find("DEBUG: Game has errors.\n");
+  ASSERT_NE(first, std::string::npos) << log;
+  const size_t second = log.find("DEBUG: Game has errors.\n", first + 1);
+  ASSERT_NE(second, std::string::npos) << log;
+  EXPECT_EQ(log.find("DEBUG: Game has errors.\n", second + 1), std::string::npos) << log;
+}
+
+TEST(E2eFiles, PgnsaveWritesTheLoadedGame) {
+  RunResult r = run_files(
+      "pgnload games.pgn\npgnsave out.pgn\npgnsave out.pgn\npgnsave\npgnsave /dev/full\n",
+      {{"games.pgn", kGames}});
+  EXPECT_EQ(r.out, "Invalid filename.\nCannot write to file /dev/full\n");
+  const std::string game =
+      "[Event \"First\"]\n[Site \"Here\"]\n[Date \"2024.01.02\"]\n[Round \"1\"]\n"
+      "[White \"Anna\"]\n[Black \"Ben\"]\n[Result \"1-0\"]\n[ECO \"C20\"]\n\n"
+      "1. e4 \n{open}\ne5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n\n";
+  EXPECT_EQ(r.file("out.pgn"), game + game);
+}
+
+// The file read back gives the same games.
+TEST(E2eFiles, SavedGamesLoadBack) {
+  RunResult r = run_files(
+      "pgnload games.pgn\npgnsave out.pgn\npgnload next\npgnsave out.pgn\npgnload next\n"
+      "pgnsave out.pgn\npgnload out.pgn 1\nsave pos.epd\npgnload next\nsave pos.epd\n"
+      "pgnload out.pgn\nsave pos.epd\n",
+      {{"games.pgn", kGames}});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.file("pos.epd"), entry(kAfterSecond) + entry(kAfterThird) + entry(kAfterFirst));
+  EXPECT_TRUE(contains(r.file("out.pgn"), "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pp2pppp/2p5/3p4/3PP3/"
+                                          "5P2/PPP3PP/RNBQKBNR b KQkq - 0 3\"]\n\ndxe4 4. fxe4 \n\n"));
+}
+
+TEST(E2eFiles, LoadSkipsNextAndClose) {
+  const std::string suite =
+      "8/8/8/8/8/8/8/K6k w - - bm Kb1; id \"P1\";\n"
+      "8/8/8/8/8/8/8/1K5k w - - bm Kb1; id \"P2\";\n"
+      "this line does not parse\n"
+      "8/8/8/8/8/8/8/2K4k w - - bm Kb1; id \"P3\";\n"
+      "8/8/8/8/8/8/8/3K3k b - - bm Kb1; id \"P4\";\n"
+      "8/8/8/8/8/8/8/4K2k w - - bm Kb1; id \"P5\";";  // no line break: not used
+  RunResult r = run_files(
+      "load suite.epd 2\nsave pos.epd\nload next\nsave pos.epd\nload next\nsave pos.epd\n"
+      "load close\nload next\nepdload suite.epd\nepdsave pos.epd\nload suite.epd 4\nload nothere\n",
+      {{"suite.epd", suite}});
+  EXPECT_EQ(r.out,
+            "File position exceeded\n"  // the fifth line has no line break
+            "File position exceeded\n"  // after close
+            "File position exceeded\n"  // four skipped, none left
+            "Error opening file nothere\nFile position exceeded\n");
+  EXPECT_EQ(r.file("pos.epd"), entry("8/8/8/8/8/8/8/2K4k w - - 0 1") +
+                                   entry("8/8/8/8/8/8/8/3K3k b - - 0 1") +
+                                   entry("8/8/8/8/8/8/8/3K3k b - - 0 1") +
+                                   entry("8/8/8/8/8/8/8/K6k w - - 0 1"));
+}
+
+TEST(E2eFiles, SaveAppendsAndSetboardKeepsTheOldPositionOnBadFen) {
+  const char* fen = "4k3/8/8/8/8/8/4P3/4K3 b - - 3 40";
+  RunResult r = run_files(std::string("save out.epd\nsetboard ") + fen +
+                          "\nsetboard 9/8/8 w - -\nsetboard\nsave out.epd\nsave\n");
+  EXPECT_EQ(r.out, "tellusererror Illegal FEN\ntellusererror Illegal FEN\nInvalid filename.\n");
+  EXPECT_EQ(r.file("out.epd"), entry(kStart) + entry(fen));
+}
+
+// At a terminal setboard shows the new position; through pipes it shows nothing.
+TEST(E2eFiles, SetboardShowsTheBoardAtATerminal) {
+  RunResult r = run_files("setboard 4k3/8/8/8/8/8/4P3/4K3 b - - 3 40\n", {}, true);
+  EXPECT_TRUE(contains(r.out, "FEN=4k3/8/8/8/8/8/4P3/4K3 b - - 3 40\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, ". . . . k . . . \n")) << r.out;
+}
+
+// Positions with one legal move each, so whatever the search, the answers are known.
+TEST(E2eFiles, SolveScoresEachPosition) {
+  const std::string suite =
+      "7k/8/8/8/8/8/1q6/K7 w - - bm Kxb2; id \"S1\";\n"
+      "k7/1Q6/8/8/8/8/8/7K b - - bm Qa1; id \"S2\";\n"
+      "7k/8/8/8/8/8/1q6/K7 w - - bm Kb1 Kxb2; id \"S3\";\n";
+  RunResult r = run_files("st 1\nsolve suite.epd\nsolveepd missing.epd\n", {{"suite.epd", suite}});
+  EXPECT_EQ(r.status, 0);
+  const std::string report =
+      "\"S1\" : Correct:  Kxb2 Kxb2\nCorrect=1 Total=1\n"
+      "\"S2\" : Incorrect:  Kxb7 Qa1\nCorrect=1 Total=2\n"
+      "\"S3\" : Correct:  Kxb2 Kb1 Kxb2\nCorrect=2 Total=3\n"
+      "\nTotal nodes = ";
+  const size_t at = r.out.find(report);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  // The node total, then the report of the missing file: no position, no node.
+  const std::string rest = r.out.substr(at + report.size());
+  const size_t digits = rest.find_first_not_of("0123456789");
+  EXPECT_GT(digits, 0u) << rest;
+  EXPECT_EQ(rest.substr(digits), "\n\nTotal nodes = 0\n") << rest;
+  // The lines go to standard output only.
+  EXPECT_FALSE(contains(r.log(), "Correct=")) << r.log();
+}

@@ -1,0 +1,146 @@
+// PGN text of any shape through the game reader: every call must make progress and end its
+// messages with a line break, every game read must hold only legal moves within the
+// record, and a game read whole must read back the same from the text GameToString writes.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "files/pgn.h"
+#include "files/pgn_write.h"
+#include "game/game_board.h"
+#include "game/protocol.h"
+#include "moves/generate.h"
+#include "moves/move.h"
+#include "settings/log.h"
+
+namespace {
+
+Game game;
+Game again;
+FILE* null_stdout = nullptr;
+char* output = nullptr;
+size_t output_size = 0;
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  fprintf(stderr, "fuzz_pgn: %s\n", what);
+  abort();
+}
+
+// Every recorded move is legal where it is played.
+void CheckMoves(const Game& g) {
+  Check(g.start_ply <= g.end_ply && g.end_ply - g.start_ply <= GAME_MAX_MOVES, "record overrun");
+  Board board;
+  BoardFromGame(board, g, GAME_PLY_START);
+  for (int ply = g.start_ply; ply < g.end_ply; ply++) {
+    const Move move = g.moves[ply - g.start_ply].move;
+    MoveList legal;
+    GenMoves(board, legal);
+    bool found = false;
+    for (int i = 0; i < legal.count; i++)
+      found = found || (legal.moves[i].move & MoveIdentityMask) == (move & MoveIdentityMask);
+    Check(found, "illegal move recorded");
+    MoveMake(board, move);
+  }
+}
+
+bool SameText(const char* a, const char* b) {
+  if (!a || !b) return a == b;
+  return strcmp(a, b) == 0;
+}
+
+// 1 when every variation in the text is closed (brackets in comments do not count). A
+// variation left open at the next game's tags reads back differently.
+bool VariationsClosed(const char* text) {
+  int depth = 0;
+  for (const char* p = text; p && *p; p++) {
+    if (*p == '{') {
+      while (*p && *p != '}') p++;
+      if (!*p) return false;
+    } else if (*p == ';' && depth > 0) {
+      while (*p && *p != '\n') p++;
+      if (!*p) return false;
+    } else if (*p == '(') {
+      depth++;
+    } else if (*p == ')') {
+      depth--;
+    }
+  }
+  return depth == 0;
+}
+
+bool AllVariationsClosed(const Game& g) {
+  if (!VariationsClosed(g.comment)) return false;
+  for (int i = 0; i < g.end_ply - g.start_ply; i++)
+    if (!VariationsClosed(g.moves[i].comment)) return false;
+  return true;
+}
+
+// The written text of a game read whole gives back its moves and texts.
+void CheckRoundTrip(const Game& g) {
+  char* text = GameToString(g);
+  FILE* file = fmemopen(text, strlen(text), "r");
+  Check(file != nullptr, "fmemopen");
+  static PGNScanner scanner;
+  PGNScannerInit(scanner, file);
+  Check(PGNScanGame(scanner, again) != PGN_SCAN_END, "written game not read back");
+  PGNScannerFree(scanner);
+  fclose(file);
+  Check(again.start_ply == g.start_ply && again.end_ply == g.end_ply, "ply range differs");
+  Check(SameText(again.fen, g.fen), "start position differs");
+  Check(SameText(again.comment, g.comment), "game comment differs");
+  // A game from a set-up position gains a SetUp tag unless it had one.
+  std::string tags = g.other_tags ? g.other_tags : "";
+  if (!SameText(g.fen, GAME_START_FEN) && tags.find("[SetUp ") == std::string::npos)
+    tags = "[SetUp \"1\"]\n" + tags;
+  Check(tags == (again.other_tags ? again.other_tags : ""), "other tags differ");
+  for (int i = 0; i < g.end_ply - g.start_ply; i++) {
+    Check(again.moves[i].move == g.moves[i].move, "move differs");
+    Check(SameText(again.moves[i].comment, g.moves[i].comment), "move comment differs");
+  }
+  free(text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  BoardInitTables();
+  LogInit(LogDefault);  // logging off
+  ProtocolInit(Protocol);
+  ProtocolSetConsole(Protocol, 0);
+  GameInit(game);
+  GameInit(again);
+  null_stdout = stdout;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  FILE* file = fmemopen(&text[0], size, "r");
+  if (!file) return 0;
+  stdout = open_memstream(&output, &output_size);
+  if (!stdout) abort();
+  static PGNScanner scanner;
+  PGNScannerInit(scanner, file);
+  size_t calls = 0;
+  for (;;) {
+    const PGNScanResult result = PGNScanGame(scanner, game);
+    Check(++calls <= size + 1, "a call read nothing");
+    fflush(stdout);
+    Check(output_size == 0 || output[output_size - 1] == '\n', "message without its line break");
+    if (result == PGN_SCAN_END) break;
+    CheckMoves(game);
+    if (result == PGN_SCAN_COMPLETE && AllVariationsClosed(game)) CheckRoundTrip(game);
+  }
+  PGNScannerFree(scanner);
+  fclose(file);
+  fclose(stdout);
+  stdout = null_stdout;
+  free(output);
+  output = nullptr;
+  return 0;
+}
