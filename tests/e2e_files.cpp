@@ -145,7 +145,9 @@ TEST(E2eFiles, SolveScoresEachPosition) {
       "7k/8/8/8/8/8/1q6/K7 w - - bm Kxb2; id \"S1\";\n"
       "k7/1Q6/8/8/8/8/8/7K b - - bm Qa1; id \"S2\";\n"
       "7k/8/8/8/8/8/1q6/K7 w - - bm Kb1 Kxb2; id \"S3\";\n";
-  RunResult r = run_files("st 1\nsolve suite.epd\nsolveepd missing.epd\n", {{"suite.epd", suite}});
+  // Lines that arrive while the solver searches are read by the search, so the missing
+  // file is solved in a run of its own.
+  RunResult r = run_files("st 1\nsolve suite.epd\n", {{"suite.epd", suite}});
   EXPECT_EQ(r.status, 0);
   const std::string report =
       "\"S1\" : Correct:  Kxb2 Kxb2\nCorrect=1 Total=1\n"
@@ -154,11 +156,13 @@ TEST(E2eFiles, SolveScoresEachPosition) {
       "\nTotal nodes = ";
   const size_t at = r.out.find(report);
   ASSERT_NE(at, std::string::npos) << r.out;
-  // The node total, then the report of the missing file: no position, no node.
   const std::string rest = r.out.substr(at + report.size());
   const size_t digits = rest.find_first_not_of("0123456789");
   EXPECT_GT(digits, 0u) << rest;
-  EXPECT_EQ(rest.substr(digits), "\n\nTotal nodes = 0\n") << rest;
+  EXPECT_EQ(rest.substr(digits), "\n") << rest;
+  // A missing file: no position, no node.
+  RunResult missing = run_files("solveepd missing.epd\n", {});
+  EXPECT_EQ(missing.out, "\nTotal nodes = 0\n");
   // The lines go to standard output only.
   EXPECT_FALSE(contains(r.log(), "Correct=")) << r.log();
 }
