@@ -1,0 +1,99 @@
+// The show command: the board, the ratings, the lists of each generator, the evaluation by
+// term, the game record, the table entry, the pins and the quiescence score.
+#include "diagnostics/show.h"
+
+#include "board/show.h"
+#include "eval/eval.h"
+#include "files/pgn_write.h"
+#include "game/game_board.h"
+#include "game/search_params.h"
+#include "moves/generate.h"
+#include "moves/notation.h"
+#include "search/alphabeta.h"
+#include "search/table.h"
+#include "settings/log.h"
+#include "settings/option.h"
+#include "settings/words.h"
+
+namespace {
+
+// What every view works on: the current position with fresh search records.
+struct ShowContext {
+  Board board;
+  SearchParams params;
+  SearchData data;
+  SearchStats stats;
+};
+
+ShowContext view;
+
+void ShowPrepare() {
+  BoardFromGame(view.board, Protocol.game, GAME_PLY_END);
+  SearchStatsInit(view.stats);
+  SearchDataInit(view.data, view.board);
+  SearchParamsCreate(view.params, Protocol);
+}
+
+void ShowList(void (*generate)(Board&, MoveList&), bool filter) {
+  static MoveList list;
+  Board& b = view.board;
+  generate(b, list);
+  if (filter) MoveListFilter(b, list);
+  MoveListShow(b, list);
+  Output("No. of moves generated = %ld\n", static_cast<long>(list.count));
+}
+
+void ShowBoard() { BoardShow(view.board); }
+
+void ShowRating() {
+  const Game& g = Protocol.game;
+  const bool black_engine = Protocol.computer_side == black;
+  Output("My rating = %d\n", black_engine ? g.black_elo : g.white_elo);
+  Output("Opponent rating = %d\n", black_engine ? g.white_elo : g.black_elo);
+}
+
+void ShowTime() {}
+void ShowMoves() { ShowList(GenMoves, false); }
+void ShowEscape() { ShowList(GenPseudoCheckEscapes, false); }
+void ShowNonCapture() { ShowList(GenPseudoNonCaptures, true); }
+void ShowCapture() { ShowList(GenPseudoCaptures, true); }
+
+void ShowEval() {
+  char text[1024];
+  EvalBreakdown(view.board, view.params, view.data, view.stats, text,
+                sizeof text);
+  Output("%s", text);
+}
+
+void ShowGame() { GameShow(Protocol.game); }
+void ShowHash() { TTShow(TTable, view.board); }
+
+void ShowPin() {
+  BitBoard pins = 0;
+  GenAtaks(view.board);
+  FindPins(view.board, pins);
+  ShowBitBoard(&pins);
+}
+
+void ShowQuiesce() {
+  SearchInit(Option);
+  const int score = Quiesce(view.board, view.params, view.data, view.stats, 1,
+                            -99999, 99999);
+  Output("score = %d\n", score);
+  Output("\n");
+}
+
+}  // namespace
+
+void cmd_show() {
+  static const CommandRow kViews[] = {
+      {"board", ShowBoard},     {"rating", ShowRating},   {"time", ShowTime},
+      {"moves", ShowMoves},     {"escape", ShowEscape},   {"noncapture", ShowNonCapture},
+      {"capture", ShowCapture}, {"eval", ShowEval},       {"score", ShowEval},
+      {"game", ShowGame},       {"hash", ShowHash},       {"pin", ShowPin},
+      {"quiesce", ShowQuiesce}, {nullptr, nullptr},
+  };
+  ShowPrepare();
+  const CommandRow* row = command_find(kViews, token[1]);
+  if (row != nullptr) row->handler();
+}
