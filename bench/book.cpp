@@ -90,7 +90,7 @@ void BookBenchMeasure() {
   }
   static Game game;
   GameInit(game);
-  GameNew(game);
+  GameReset(game);
   my_string_set(&game.white, "Carlsen,M");
   my_string_set(&game.black, "Anand,V");
   const double t0 = BookBenchNow();

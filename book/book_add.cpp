@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "book/book.h"
+#include "files/pgn.h"
+#include "settings/text.h"
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/words.h"
@@ -17,10 +19,30 @@ double now_seconds() {
 
 // Reads the games of the PGN file into the book, with a progress line every ten games;
 // returns the number of games read.
+// Frees the texts a game read from PGN holds.
+void book_free_game(Game& game) {
+  char** texts[] = {&game.fen,   &game.result_text, &game.event,       &game.site,
+                    &game.date,  &game.round,       &game.white,       &game.black,
+                    &game.white_title, &game.black_title, &game.other_tags, &game.comment};
+  for (char** text : texts) my_string_clear(text);
+  for (GameMove& m : game.moves) my_string_clear(&m.comment);
+}
+
 int book_add_games(BookRecord& book, const char* path) {
-  (void)book;
-  (void)path;
-  return 0;
+  static PGNIterRecord iter;
+  static Game game;
+  PGNIterInit(iter);
+  GameInit(game);
+  int games = 0;
+  if (PGNIterStart(iter, path)) {
+    while (PGNIterNext(iter, game)) {
+      BookAddGame(book, game);
+      if (++games % 10 == 0) Output("Games processed: %d\r", games);
+    }
+  }
+  PGNIterClose(iter);
+  book_free_game(game);
+  return games;
 }
 
 }  // namespace

@@ -299,7 +299,7 @@ PGNScanResult PGNScanGame(PGNScanner& scanner, Game& game) {
   TextBufferReset(scanner.comment);
   TextBufferReset(scanner.tags);
 
-  GameNew(game);
+  GameReset(game);
   BoardFromGame(g.board, game, GAME_PLY_START);
   FlagClear(FLAG_FORCE);
   FlagClear(FLAG_MOVE_PENDING);

@@ -5,16 +5,18 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "game/game_flow.h"
+#include "diagnostics/show.h"
+#include "diagnostics/test.h"
 #include "files/epd.h"
 #include "files/pgn.h"
 #include "files/solve.h"
+#include "game/game_flow.h"
 #include "settings/flags.h"
 #include "settings/input.h"
 #include "settings/log.h"
 #include "settings/option.h"
 
-// Rows in this order; commented rows keep the places of commands still to come.
+// Rows in this order.
 const CommandRow commands[] = {
     {"?", cmd_movenow},
     {"analyze", cmd_analyze},
@@ -60,12 +62,12 @@ const CommandRow commands[] = {
     {"save", cmd_save},
     {"sd", cmd_sd},
     {"setboard", cmd_setboard},
-    // {"show", cmd_show},
+    {"show", cmd_show},
     {"solve", cmd_solve},
     {"solveepd", cmd_solve},
     {"st", cmd_st},
     {"stop", cmd_movenow},
-    // {"test", cmd_test},
+    {"test", cmd_test},
     {"time", cmd_time},
     {"undo", cmd_undo},
     {"usage", cmd_usage},

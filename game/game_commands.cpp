@@ -2,8 +2,10 @@
 #include <cstring>
 
 #include "board/show.h"
+#include "files/pgn_write.h"
 #include "game/commands.h"
 #include "game/game_board.h"
+#include "game/players.h"
 #include "game/protocol.h"
 #include "settings/flags.h"
 #include "settings/log.h"
@@ -80,5 +82,6 @@ void cmd_result() {
     game.result = GAME_BLACK_WINS;
   else if (strstr(token[1], "1/2-1/2") != nullptr)
     game.result = GAME_DRAWN;
-  // Appending the game to the game file and updating the results file join here.
+  GameSave(game, file);
+  DBUpdatePlayer(Protocol.user_name, token[1]);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/show.h"
+#include "book/book.h"
 #include "game/commands.h"
 #include "game/game_board.h"
 #include "game/search_params.h"
@@ -46,14 +47,17 @@ void GameKeepControlAhead(SearchParams& params, int ply) {
   while (params.next_control_ply <= ply) params.next_control_ply += 2 * params.moves_per_control;
 }
 
-// The engine's choice without a search: the only legal move. Otherwise the search's move
-// and the seconds it took. The opening book joins here.
+// The engine's choice without a search: the only legal move, or a move of the opening book.
+// Otherwise the search's move and the seconds it took.
 Move ComputerChooseMove(Board& board, const MoveList& legal, float* seconds) {
   *seconds = 0.0f;
   if (legal.count == 1) {
     OutputConsole("Single move!\n");
     return legal.moves[0].move;
   }
+  MoveList book;
+  const Move book_move = BookChooseMove(board, book);
+  if (book_move != 0) return book_move;
   SearchStats stats;
   SearchStatsInit(stats);
   SearchParams params;

@@ -57,6 +57,12 @@ void GameInit(Game& game) {
 }
 
 void GameNew(Game& game) {
+  GameReset(game);
+  TTableZero(TTable);
+  PTClear();
+}
+
+void GameReset(Game& game) {
   char host[4096] = "";
   if (gethostname(host, sizeof host) != 0) host[0] = '\0';
   host[sizeof host - 1] = '\0';
@@ -75,8 +81,6 @@ void GameNew(Game& game) {
   my_string_set(&game.event, "Computer Chess Game");
   my_string_set(&game.site, host);
   my_string_set(&game.round, "*");
-  TTableZero(TTable);
-  PTClear();
 
   // Moves and times stay: entries beyond the record are not part of the game.
   for (GameMove& entry : game.moves) my_string_clear(&entry.comment);

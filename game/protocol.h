@@ -72,3 +72,6 @@ void GameInit(Game& game);
 // A new game from the initial position; the Protocol fields (colour, clocks, time control)
 // are left alone.
 void GameNew(Game& game);
+// The record part of GameNew alone: a reader that fills one game record after another
+// leaves the engine's tables as they are.
+void GameReset(Game& game);

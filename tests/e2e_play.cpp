@@ -67,7 +67,7 @@ TEST(Play, ConsoleGameEchoesShowsAndAnswers) {
   ASSERT_EQ(r.out.rfind(console_start(), 0), 0u) << r.out;
   expect_in_order(r.out, {"Search to a depth of 2\n", "1. e4\n",
                           "FEN=rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\n",
-                          "Thinking...\nmove ", "FEN=", "\nMy move is : ", "2. Nf3\n",
+                          "Thinking...\n", "move ", "FEN=", "\nMy move is : ", "2. Nf3\n",
                           "FEN=", "Thinking...\nmove ", "FEN=", "\nMy move is : "});
   // The reply in coordinates and in SAN names the same move.
   std::smatch m;
