@@ -166,3 +166,19 @@ TEST(E2eFiles, SolveScoresEachPosition) {
   // The lines go to standard output only.
   EXPECT_FALSE(contains(r.log(), "Correct=")) << r.log();
 }
+
+// The bench reads every game of the files it is given.
+TEST(E2eFiles, BenchReadsPgnFiles) {
+  RunOptions o;
+  o.program = VEXCHESS_BENCH_BIN;
+  if (o.program.empty()) GTEST_SKIP() << "no bench program";
+  o.args = {"pgn", "games.pgn"};
+  o.files = {{"games.pgn", kGames}};
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("pgn games.pgn: 3 games (11 plies) in ", 0), 0u) << r.out;
+  o.args = {"pgn", "missing.pgn"};
+  r = run_program(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vexchess-bench: pgn: cannot open missing.pgn\n");
+}

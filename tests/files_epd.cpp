@@ -18,19 +18,11 @@
 
 namespace {
 
-class EPDFiles : public FilesTest {
+class EPDFiles : public FilesDirTest {
  protected:
-  void SetUp() override {
-    FilesTest::SetUp();
-    char name[] = "/tmp/vex_epd.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
   void TearDown() override {
     EPDIterClose(EPDIter);
-    std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(system(command.c_str()), 0);
-    FilesTest::TearDown();
+    FilesDirTest::TearDown();
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::string path = dir_ + "/" + name;
@@ -42,7 +34,6 @@ class EPDFiles : public FilesTest {
     memcpy(inputstr, line.c_str(), line.size() + 1);
     parse_input();
   }
-  std::string dir_;
 };
 
 std::string Fen(const Board& board) {

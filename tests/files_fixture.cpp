@@ -4,6 +4,19 @@
 #include "moves/move.h"
 #include "moves/notation.h"
 
+void FilesDirTest::SetUp() {
+  FilesTest::SetUp();
+  char name[] = "/tmp/vex_files.XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  dir_ = name;
+}
+
+void FilesDirTest::TearDown() {
+  const std::string command = "rm -rf '" + dir_ + "'";
+  EXPECT_EQ(system(command.c_str()), 0);
+  FilesTest::TearDown();
+}
+
 PGNSource::PGNSource(const std::string& text) : text_(text) {
   file_ = text_.empty() ? fopen("/dev/null", "r") : fmemopen(&text_[0], text_.size(), "r");
   PGNScannerInit(scanner_, file_);

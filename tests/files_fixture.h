@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "board/board.h"
@@ -30,6 +31,14 @@ class FilesTest : public ::testing::Test {
     GameFreeTexts(Protocol.game);  // ProtocolInit of the next test forgets them
     LogClear(LogDefault);
   }
+};
+
+// The same with a fresh directory for the files a test writes, removed afterwards.
+class FilesDirTest : public FilesTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string dir_;
 };
 
 // The games of a PGN text, read one scan at a time from memory.

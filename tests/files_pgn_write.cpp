@@ -21,21 +21,7 @@
 
 namespace {
 
-class PGNWrite : public FilesTest {
- protected:
-  void SetUp() override {
-    FilesTest::SetUp();
-    char name[] = "/tmp/vex_pgn_write.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(system(command.c_str()), 0);
-    FilesTest::TearDown();
-  }
-  std::string dir_;
-};
+class PGNWrite : public FilesDirTest {};
 
 std::string ToString(const Game& game) {
   char* text = GameToString(game);
