@@ -1,8 +1,7 @@
 // Attack maps, pins, x-ray attacks and the small attack-based terms of the evaluation.
-#include <cstring>
-
 #include "eval/bits.h"
 #include "eval/eval.h"
+#include "eval/xray.h"
 #include "moves/attack.h"
 #include "search/swap.h"
 
@@ -16,71 +15,38 @@ namespace {
 constexpr BitBoard kFileA = 0x8080808080808080ULL;
 constexpr BitBoard kFileH = 0x0101010101010101ULL;
 
-// Directions 2, 3, 6 and 7 run towards higher square numbers.
-inline bool RayAscends(int dir) { return dir == 2 || dir == 3 || dir == 6 || dir == 7; }
-
-// The ray from sq in direction dir, stopped at (and including) the nearest occupied square
-// that is not in `see_through`.
-inline BitBoard XRay(const Board& b, int sq, int dir, BitBoard see_through) {
-  const BitBoard ray = bitboards.RayMask[sq][dir];
-  const BitBoard stops = ray & b.blocker & ~see_through;
-  if (!stops) return ray;
-  const int first = RayAscends(dir) ? leadz(stops) : lastsq(stops);
-  return bitboards.LineTo[sq][first];
-}
-
-inline BitBoard XRayDiagonals(const Board& b, int sq, BitBoard see_through) {
-  return XRay(b, sq, 0, see_through) | XRay(b, sq, 1, see_through) |
-         XRay(b, sq, 2, see_through) | XRay(b, sq, 3, see_through);
-}
-
-inline BitBoard XRayLines(const Board& b, int sq, BitBoard see_through) {
-  return XRay(b, sq, 4, see_through) | XRay(b, sq, 5, see_through) |
-         XRay(b, sq, 6, see_through) | XRay(b, sq, 7, see_through);
-}
-
-// Union of the true attacks of every man of one kind in `set`.
-inline BitBoard AttacksOfSet(const Board& b, BitBoard set, int code, int side) {
-  BitBoard a = 0;
-  while (set) {
-    const int sq = leadz(set);
-    set &= bitboards.SquareClear[sq];
-    a |= AttackFrom(b, sq, code, side);
-  }
-  return a;
-}
-
 // Adds to `out` the single enemy man standing between each target and the slider on `from`.
 inline void PinsFrom(const Board& b, int from, BitBoard targets, int enemy, BitBoard& out) {
   while (targets) {
     const int t = leadz(targets);
     targets &= bitboards.SquareClear[t];
     const BitBoard between = bitboards.LineTo[from][t] & bitboards.SquareClear[t] & b.blocker;
-    if ((between & b.friends[enemy]) && bitcount(between) == 1) out |= between;
+    // One man between, and it is the enemy's.
+    if ((between & b.friends[enemy]) && !(between & (between - 1))) out |= between;
   }
 }
 }  // namespace
 
 void GenAtaks(const Board& b) {
-  memset(Ataks, 0, sizeof(Ataks));
   for (int c = 0; c < 2; c++) {
-    const BitBoard p = b.pieceset[c][1];
+    const BitBoard* own = b.pieceset[c];
+    BitBoard* a = Ataks[c];
+    const BitBoard p = own[1];
     if (c == 0)
-      Ataks[c][1] = ((p & ~kFileA) >> 7) | ((p & ~kFileH) >> 9);
+      a[1] = ((p & ~kFileA) >> 7) | ((p & ~kFileH) >> 9);
     else
-      Ataks[c][1] = ((p & ~kFileH) << 7) | ((p & ~kFileA) << 9);
-    BitBoard n = b.pieceset[c][2];
-    while (n) {
-      const int sq = leadz(n);
-      n &= bitboards.SquareClear[sq];
-      Ataks[c][2] |= bitboards.StepTargets[2][sq];
-    }
-    Ataks[c][3] = AttacksOfSet(b, b.pieceset[c][3], 3, c);
-    Ataks[c][4] = AttacksOfSet(b, b.pieceset[c][4], 4, c);
-    Ataks[c][5] = AttacksOfSet(b, b.pieceset[c][5], 5, c);
-    if (b.pieceset[c][6]) Ataks[c][6] = bitboards.StepTargets[6][leadz(b.pieceset[c][6])];
-    Ataks[c][0] = Ataks[c][1] | Ataks[c][2] | Ataks[c][3] | Ataks[c][4] | Ataks[c][5] |
-                  Ataks[c][6];
+      a[1] = ((p & ~kFileH) << 7) | ((p & ~kFileA) << 9);
+    BitBoard n = 0, d = 0, r = 0, q = 0;
+    for (BitBoard set = own[2]; set;) n |= bitboards.StepTargets[2][PopFirst(set)];
+    for (BitBoard set = own[3]; set;) d |= SlideBishop(b, PopFirst(set));
+    for (BitBoard set = own[4]; set;) r |= SlideRook(b, PopFirst(set));
+    for (BitBoard set = own[5]; set;) q |= SlideQueen(b, PopFirst(set));
+    a[2] = n;
+    a[3] = d;
+    a[4] = r;
+    a[5] = q;
+    a[6] = own[6] ? bitboards.StepTargets[6][leadz(own[6])] : 0;
+    a[0] = a[1] | n | d | r | q | a[6];
   }
 }
 
@@ -89,9 +55,9 @@ BitBoard AttackXFrom(const Board& b, int sq, int side) {
   switch (b.cboard[sq]) {
     case 1: return bitboards.StepTargets[ptype[side]][sq];
     case 2: return bitboards.StepTargets[2][sq];
-    case 3: return XRayDiagonals(b, sq, own[3] | own[5]);
-    case 4: return XRayLines(b, sq, own[4] | own[5]);
-    case 5: return XRayDiagonals(b, sq, own[3] | own[5]) | XRayLines(b, sq, own[4] | own[5]);
+    case 3: return XRayDiagonals(b, sq, SlideBishop(b, sq), own);
+    case 4: return XRayLines(b, sq, SlideRook(b, sq), own);
+    case 5: return XRayDiagonals(b, sq, SlideBishop(b, sq), own) | XRayLines(b, sq, SlideRook(b, sq), own);
     case 6: return bitboards.StepTargets[6][sq];
     default: return 0;
   }

@@ -1,16 +1,23 @@
 // Development and the knight, bishop, rook and queen terms.
 #include "eval/bits.h"
 #include "eval/eval.h"
-#include "moves/attack.h"
+#include "eval/xray.h"
 
 namespace {
 constexpr BitBoard kEdgeRing = 0xFF818181818181FFULL;
 
-// Mobility and placement of a man of S on square a, from its x-ray attacks.
-inline int Mobility(const Board& b, int a, int S) {
-  const BitBoard A = AttackXFrom(b, a, S);
-  return bitcount(A & bitboards.WithinDist[b.kingsq[S]][2]) +
-         bitcount(A & bitboards.WithinDist[b.kingsq[S ^ 1]][2]) + 4 * bitcount(A) +
+// The squares near each king that the mobility of a side's men counts.
+struct KingZones {
+  BitBoard own, their;
+};
+
+inline KingZones KingZonesOf(const Board& b, int S) {
+  return {bitboards.WithinDist[b.kingsq[S]][2], bitboards.WithinDist[b.kingsq[S ^ 1]][2]};
+}
+
+// Mobility and placement of a man from its x-ray attacks A.
+inline int Mobility(BitBoard A, const KingZones& z) {
+  return bitcount(A & z.own) + bitcount(A & z.their) + 4 * bitcount(A) +
          4 * bitcount(A & bitboards.RingMask[4]);
 }
 
@@ -29,7 +36,8 @@ inline int RookAndPasser(int a, BitBoard passers, BitBoard ranks, int up) {
   const BitBoard file = bitboards.FileMask[SquareFile(a)];
   if (!(passers & ranks & file)) return 0;
   const int down = up == 7 ? 4 : 7;
-  if (bitcount(bitboards.RayMask[a][up] & passers) == 1) return 6;
+  const BitBoard ahead = bitboards.RayMask[a][up] & passers;
+  if (ahead && !(ahead & (ahead - 1))) return 6;
   if (bitboards.RayMask[a][down] & passers) return -10;
   return 0;
 }
@@ -38,11 +46,11 @@ inline int RookAndPasser(int a, BitBoard passers, BitBoard ranks, int up) {
 int ScoreN(const Board& b, const SearchParams&, int S) {
   BitBoard set = b.pieceset[S][2];
   if (!set) return 0;
+  const KingZones zones = KingZonesOf(b, S);
   int s = -30 * bitcount(set & pinned);
   while (set) {
-    const int a = leadz(set);
-    set &= bitboards.SquareClear[a];
-    s += Mobility(b, a, S);
+    const int a = PopFirst(set);
+    s += Mobility(bitboards.StepTargets[2][a], zones);
     if (kEdgeRing & sqbit(a)) s -= 13;
     s += OutpostBonus(b, a, S, 10);
     if (bitboards.StepTargets[2][a] & weaked[S ^ 1]) s += 2;
@@ -58,14 +66,16 @@ int ScoreB(const Board& b, const SearchParams&, int S) {
   const bool king_short = SquareRank(K) == home && SquareFile(K) >= 5;
   const bool king_long = SquareRank(K) == home && SquareFile(K) <= 2;
   const int g_fian = S == 0 ? 14 : 54, b_fian = S == 0 ? 9 : 49;  // g2/b2, g7/b7
+  const KingZones zones = KingZonesOf(b, S);
+  const BitBoard* own = b.pieceset[S];
   int s = -30 * bitcount(bishops & pinned);
   for (BitBoard set = bishops; set;) {
-    const int a = leadz(set);
-    set &= bitboards.SquareClear[a];
-    s += Mobility(b, a, S);
+    const int a = PopFirst(set);
+    const BitBoard seen = SlideBishop(b, a);
+    s += Mobility(XRayDiagonals(b, a, seen, own), zones);
     s += OutpostBonus(b, a, S, 8);
     if ((king_short && a == g_fian) || (king_long && a == b_fian)) s += 8;
-    if (AttackFrom(b, a, 3, S) & weaked[S ^ 1]) s += 2;
+    if (seen & weaked[S ^ 1]) s += 2;
   }
   if (bitcount(bishops) >= 2) s += 18;
   return s;
@@ -79,13 +89,15 @@ int ScoreR(const Board& b, const SearchParams&, int S) {
   const BitBoard own_pawns = b.pieceset[S][1], their_pawns = b.pieceset[X][1];
   constexpr BitBoard kRanks5to8 = 0x00000000FFFFFFFFULL;
   constexpr BitBoard kRanks1to4 = 0xFFFFFFFF00000000ULL;
+  const KingZones zones = KingZonesOf(b, S);
+  const BitBoard* own = b.pieceset[S];
   int s = -50 * bitcount(set & pinned);
   while (set) {
-    const int a = leadz(set);
-    set &= bitboards.SquareClear[a];
+    const int a = PopFirst(set);
     const int f = SquareFile(a);
     const BitBoard file = bitboards.FileMask[f];
-    s += Mobility(b, a, S);
+    const BitBoard seen = SlideRook(b, a);
+    s += Mobility(XRayLines(b, a, seen, own), zones);
     if (b.phase > 6) {
       s += RookAndPasser(a, passed[0], kRanks5to8, 7);
     } else if (!(own_pawns & file)) {
@@ -93,7 +105,7 @@ int ScoreR(const Board& b, const SearchParams&, int S) {
       s += (their_pawns & file) ? 5 : 11;
     }
     s += RookAndPasser(a, passed[1], kRanks1to4, 4);
-    if (AttackFrom(b, a, 4, S) & weaked[X]) s += 2;
+    if (seen & weaked[X]) s += 2;
     if (SquareRank(a) == rank7[S]) {
       if (SquareRank(KX) == rank8[S])
         s += 30;
@@ -108,13 +120,15 @@ int ScoreQ(const Board& b, const SearchParams& params, int S) {
   BitBoard set = b.pieceset[S][5];
   if (!set) return S == params.computer_side ? -25 : 0;
   const int KX = b.kingsq[S ^ 1];
+  const KingZones zones = KingZonesOf(b, S);
+  const BitBoard* own = b.pieceset[S];
   int s = -90 * bitcount(set & pinned);
   while (set) {
-    const int a = leadz(set);
-    set &= bitboards.SquareClear[a];
-    s += Mobility(b, a, S);
+    const int a = PopFirst(set);
+    const BitBoard diag = SlideBishop(b, a), lines = SlideRook(b, a);
+    s += Mobility(XRayDiagonals(b, a, diag, own) | XRayLines(b, a, lines, own), zones);
     if (distance[a][KX] < 3) s += 12;
-    if (AttackFrom(b, a, 5, S) & weaked[S ^ 1]) s += 2;
+    if ((diag | lines) & weaked[S ^ 1]) s += 2;
   }
   return s;
 }
@@ -123,27 +137,19 @@ int ScoreDev(const Board& b, const SearchParams&, int S) {
   const BitBoard* own = b.pieceset[S];
   const BitBoard knight_home = S == 0 ? (sqbit(1) | sqbit(6)) : (sqbit(57) | sqbit(62));
   const BitBoard bishop_home = S == 0 ? (sqbit(2) | sqbit(5)) : (sqbit(58) | sqbit(61));
-  int s = -8 * (bitcount(own[2] & knight_home) + bitcount(own[3] & bishop_home));
+  // The two home sets are disjoint, so one count covers both.
+  int s = -8 * bitcount((own[2] & knight_home) | (own[3] & bishop_home));
   if (b.castled[S] || b.plycount > 37) return s;
   s -= 8;
-  if (b.mvboard[b.kingsq[S]] > 0) s -= 20;
-  for (BitBoard set = own[4]; set;) {
-    const int a = leadz(set);
-    set &= bitboards.SquareClear[a];
-    if (b.mvboard[a] > 0) s -= 20;
-  }
-  if (own[5] && b.mvboard[leadz(own[5])] > 0) s -= 40;
-  for (BitBoard set = own[2] | own[3]; set;) {
-    const int a = leadz(set);
-    set &= bitboards.SquareClear[a];
-    if (b.mvboard[a] > 1) s -= 7;
-  }
-  for (BitBoard set = own[1]; set;) {
-    const int a = leadz(set);
-    set &= bitboards.SquareClear[a];
-    const int f = SquareFile(a);
-    const bool wing = f <= 1 || f >= 6;
-    if (b.mvboard[a] > (wing ? 0 : 1)) s -= 6;
-  }
-  return s;
+  const int32_t* mv = b.mvboard;
+  if (mv[b.kingsq[S]] > 0) s -= 20;
+  int rooks = 0, minors = 0, pawns = 0;
+  for (BitBoard set = own[4]; set;) rooks += mv[PopFirst(set)] > 0;
+  if (own[5] && mv[leadz(own[5])] > 0) s -= 40;
+  for (BitBoard set = own[2] | own[3]; set;) minors += mv[PopFirst(set)] > 1;
+  // Wing pawns (files a, b, g, h) pay for one move, centre pawns for a second.
+  constexpr BitBoard kWings = 0xC3C3C3C3C3C3C3C3ULL;
+  for (BitBoard set = own[1] & kWings; set;) pawns += mv[PopFirst(set)] > 0;
+  for (BitBoard set = own[1] & ~kWings; set;) pawns += mv[PopFirst(set)] > 1;
+  return s - 20 * rooks - 7 * minors - 6 * pawns;
 }
