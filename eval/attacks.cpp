@@ -1,5 +1,6 @@
 // Attack maps, pins, x-ray attacks and the small attack-based terms of the evaluation.
 #include "eval/bits.h"
+#include "eval/builds.h"
 #include "eval/eval.h"
 #include "eval/xray.h"
 #include "moves/attack.h"
@@ -25,9 +26,8 @@ inline void PinsFrom(const Board& b, int from, BitBoard targets, int enemy, BitB
     if ((between & b.friends[enemy]) && !(between & (between - 1))) out |= between;
   }
 }
-}  // namespace
 
-void GenAtaks(const Board& b) {
+inline void AttackMaps(const Board& b) {
   for (int c = 0; c < 2; c++) {
     const BitBoard* own = b.pieceset[c];
     BitBoard* a = Ataks[c];
@@ -50,20 +50,7 @@ void GenAtaks(const Board& b) {
   }
 }
 
-BitBoard AttackXFrom(const Board& b, int sq, int side) {
-  const BitBoard* own = b.pieceset[side];
-  switch (b.cboard[sq]) {
-    case 1: return bitboards.StepTargets[ptype[side]][sq];
-    case 2: return bitboards.StepTargets[2][sq];
-    case 3: return XRayDiagonals(b, sq, SlideBishop(b, sq), own);
-    case 4: return XRayLines(b, sq, SlideRook(b, sq), own);
-    case 5: return XRayDiagonals(b, sq, SlideBishop(b, sq), own) | XRayLines(b, sq, SlideRook(b, sq), own);
-    case 6: return bitboards.StepTargets[6][sq];
-    default: return 0;
-  }
-}
-
-void FindPins(const Board& b, BitBoard& out) {
+inline void Pins(const Board& b, BitBoard& out) {
   out = 0;
   for (int c = 0; c < 2; c++) {
     const int o = c ^ 1;
@@ -88,7 +75,7 @@ void FindPins(const Board& b, BitBoard& out) {
   }
 }
 
-int EvalHung(const Board& b, int c) {
+inline int HungCount(const Board& b, int c) {
   const int o = c ^ 1;
   const BitBoard* own = b.pieceset[c];
   const BitBoard* a = Ataks[o];
@@ -100,6 +87,28 @@ int EvalHung(const Board& b, int c) {
   int n = bitcount(hanging);
   if (own[6] & a[0]) n++;
   return n;
+}
+}  // namespace
+
+EVAL_PLAIN_BUILD void GenAtaks(const Board& b) { AttackMaps(b); }
+EVAL_FAST_BUILD void GenAtaksFast(const Board& b) { AttackMaps(b); }
+EVAL_PLAIN_BUILD void FindPins(const Board& b, BitBoard& out) { Pins(b, out); }
+EVAL_FAST_BUILD void FindPinsFast(const Board& b, BitBoard& out) { Pins(b, out); }
+EVAL_PLAIN_BUILD int EvalHung(const Board& b, int c) { return HungCount(b, c); }
+EVAL_FAST_BUILD int EvalHungFast(const Board& b, int c) { return HungCount(b, c); }
+
+BitBoard AttackXFrom(const Board& b, int sq, int side) {
+  const BitBoard* own = b.pieceset[side];
+  switch (b.cboard[sq]) {
+    case 1: return bitboards.StepTargets[ptype[side]][sq];
+    case 2: return bitboards.StepTargets[2][sq];
+    case 3: return XRayDiagonals(b, sq, SlideBishop(b, sq), own);
+    case 4: return XRayLines(b, sq, SlideRook(b, sq), own);
+    case 5:
+      return XRayDiagonals(b, sq, SlideBishop(b, sq), own) | XRayLines(b, sq, SlideRook(b, sq), own);
+    case 6: return bitboards.StepTargets[6][sq];
+    default: return 0;
+  }
 }
 
 namespace {
@@ -119,7 +128,7 @@ int BishopTrapped(const Board& b, int side) {
 int DoubleQR7(const Board& b, int side) {
   const int o = side ^ 1;
   const BitBoard heavy = (b.pieceset[side][4] | b.pieceset[side][5]) & brank7[side];
-  if (bitcount(heavy) < 2) return 0;
+  if (!(heavy & (heavy - 1))) return 0;  // fewer than two
   if ((b.pieceset[o][6] & brank8[side]) || (b.pieceset[o][1] & brank7[side])) return 30;
   return 0;
 }

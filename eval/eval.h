@@ -20,6 +20,12 @@ enum { kMateBound = 9744 };
 // The score of `board` for the side to move within the window alpha..beta.
 int Evaluate(const Board& board, const SearchParams& params, SearchData& data,
              SearchStats& stats, int alpha, int beta);
+// Evaluate is compiled in builds for several processor feature sets and runs the best this
+// processor has. Number of builds this processor can run (build 0 runs on any), and Evaluate
+// through build `which`; for tests that compare the builds.
+int EvaluateBuildCount();
+int EvaluateWithBuild(int which, const Board& board, const SearchParams& params,
+                      SearchData& data, SearchStats& stats, int alpha, int beta);
 
 // Attack maps, pins and the small terms of the driver.
 void GenAtaks(const Board& board);

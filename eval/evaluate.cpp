@@ -1,6 +1,11 @@
 // The evaluation driver: shortcuts, the three stages with their lazy tests, and the
 // adjustments applied to every result.
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include "eval/bits.h"
+#include "eval/builds.h"
 #include "eval/eval.h"
 
 namespace {
@@ -29,15 +34,24 @@ int Recognised(const Board& b, int S, int& score, int& kbpk_flag, int& kbpk_valu
   return 0;
 }
 
+typedef int (*SideTerm)(const Board&, const SearchParams&, int);
+
+// term(S) - term(X), S's first, with the term of the build.
+template <bool kFast>
+inline int Difference(SideTerm plain, SideTerm fast, const Board& b, const SearchParams& params,
+                      int S) {
+  const SideTerm term = kFast ? fast : plain;
+  const int own = term(b, params, S);
+  return own - term(b, params, S ^ 1);
+}
+
 // The cheap terms, called in a fixed order because later terms read what earlier ones set.
+template <bool kFast>
 int CheapTerms(const Board& b, const SearchParams& params, int S) {
   const int X = S ^ 1;
-  int pos = ScoreDev(b, params, S);
-  pos -= ScoreDev(b, params, X);
-  pos += ScoreP(b, params, S);
-  pos -= ScoreP(b, params, X);
-  pos += ScoreK(b, params, S);
-  pos -= ScoreK(b, params, X);
+  int pos = Difference<kFast>(ScoreDev, ScoreDevFast, b, params, S);
+  pos += Difference<kFast>(ScoreP, ScorePFast, b, params, S);
+  pos += Difference<kFast>(ScoreK, ScoreKFast, b, params, S);
   pos += BishopTrapped(b, S);
   pos -= BishopTrapped(b, X);
   pos += DoubleQR7(b, S);
@@ -46,20 +60,23 @@ int CheapTerms(const Board& b, const SearchParams& params, int S) {
 }
 
 // The attack-map stage: hanging men, pins and the piece terms.
+template <bool kFast>
 int PieceTerms(const Board& b, const SearchParams& params, int S) {
   const int X = S ^ 1;
-  GenAtaks(b);
-  const int hung_x = EvalHung(b, X);
-  const int hung_s = EvalHung(b, S);
-  FindPins(b, pinned);
-  int p = ScoreN(b, params, S);
-  p -= ScoreN(b, params, X);
-  p += ScoreB(b, params, S);
-  p -= ScoreB(b, params, X);
-  p += ScoreR(b, params, S);
-  p -= ScoreR(b, params, X);
-  p += ScoreQ(b, params, S);
-  p -= ScoreQ(b, params, X);
+  if (kFast)
+    GenAtaksFast(b);
+  else
+    GenAtaks(b);
+  const int hung_x = kFast ? EvalHungFast(b, X) : EvalHung(b, X);
+  const int hung_s = kFast ? EvalHungFast(b, S) : EvalHung(b, S);
+  if (kFast)
+    FindPinsFast(b, pinned);
+  else
+    FindPins(b, pinned);
+  int p = Difference<kFast>(ScoreN, ScoreNFast, b, params, S);
+  p += Difference<kFast>(ScoreB, ScoreBFast, b, params, S);
+  p += Difference<kFast>(ScoreR, ScoreRFast, b, params, S);
+  p += Difference<kFast>(ScoreQ, ScoreQFast, b, params, S);
   return p + 20 * (hung_x - hung_s);
 }
 
@@ -96,9 +113,8 @@ int EndgameCorrections(const Board& b, int S, int m, int score) {
   }
   return score;
 }
-}  // namespace
 
-namespace {
+template <bool kFast>
 int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& data,
                       SearchStats& stats, int alpha, int beta) {
   const int S = b.side, X = S ^ 1;
@@ -120,12 +136,12 @@ int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& da
   const bool lazy = (m + data.positional_max[S] < alpha || m - data.positional_max[X] > beta) &&
                     b.phase <= 6;
   if (!lazy) {
-    int pos = CheapTerms(b, params, S);
+    int pos = CheapTerms<kFast>(b, params, S);
     score = pos + m;
     const int margin = data.piece_term_max[S];
     if (score + margin >= alpha && score - margin <= beta) {
       stats.full_eval_count++;
-      const int p = PieceTerms(b, params, S);
+      const int p = PieceTerms<kFast>(b, params, S);
       if (p > data.piece_term_max[S]) data.piece_term_max[S] = p;
       pos += p;
       if (pos > data.positional_max[S]) data.positional_max[S] = pos;
@@ -141,14 +157,64 @@ int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& da
   if (kbpk_flag == KBPK_UPPER && score > kbpk_value) score = kbpk_value;
   return score;
 }
-}  // namespace
+
+// The driver for any processor and for processors with the bit-count and bit-manipulation
+// instructions (eval/builds.h); the build is chosen once, at start-up.
+EVAL_PLAIN_BUILD int EvaluatePlain(const Board& b, const SearchParams& params, SearchData& data,
+                                   SearchStats& stats, int alpha, int beta) {
+  return EvaluateUnbounded<false>(b, params, data, stats, alpha, beta);
+}
+EVAL_FAST_BUILD int EvaluateFast(const Board& b, const SearchParams& params, SearchData& data,
+                                 SearchStats& stats, int alpha, int beta) {
+  return EvaluateUnbounded<true>(b, params, data, stats, alpha, beta);
+}
+
+typedef int (*EvaluateFunction)(const Board&, const SearchParams&, SearchData&, SearchStats&, int,
+                                int);
+const EvaluateFunction kEvaluateBuilds[] = {EvaluatePlain, EvaluateFast};
+
+#if defined(__x86_64__) || defined(__i386__)
+// How many of the builds above this processor runs.
+int EvaluateBuildsRunnable() {
+  unsigned a, bx, c, d;
+  if (!__get_cpuid(1, &a, &bx, &c, &d) || !(c & bit_POPCNT)) return 1;
+  const bool bmi = __get_cpuid_count(7, 0, &a, &bx, &c, &d) && (bx & bit_BMI) && (bx & bit_BMI2);
+  const bool lzcnt = __get_cpuid(0x80000001, &a, &bx, &c, &d) && (c & bit_LZCNT);
+  return bmi && lzcnt ? 2 : 1;
+}
+#else
+int EvaluateBuildsRunnable() { return 1; }
+#endif
+
+EvaluateFunction EvaluateChoose() { return kEvaluateBuilds[EvaluateBuildsRunnable() - 1]; }
+
+// Chooses on a call before the start-up choice below has been stored.
+int EvaluateChooseAndRun(const Board& b, const SearchParams& params, SearchData& data,
+                         SearchStats& stats, int alpha, int beta) {
+  return EvaluateChoose()(b, params, data, stats, alpha, beta);
+}
+
+EvaluateFunction evaluateBuild = EvaluateChooseAndRun;
+const bool evaluateChosen = (evaluateBuild = EvaluateChoose(), true);
 
 // Piles of promoted material can push a score past the mate bound; such a score would be
 // read as a mate, so it is held just inside.
-int Evaluate(const Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
-             int alpha, int beta) {
-  const int score = EvaluateUnbounded(b, params, data, stats, alpha, beta);
+int Bounded(int score) {
   if (score > kMateBound) return kMateBound;
   if (score < -kMateBound) return -kMateBound;
   return score;
+}
+}  // namespace
+
+int Evaluate(const Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
+             int alpha, int beta) {
+  return Bounded(evaluateBuild(b, params, data, stats, alpha, beta));
+}
+
+int EvaluateBuildCount() { return EvaluateBuildsRunnable(); }
+
+int EvaluateWithBuild(int which, const Board& b, const SearchParams& params, SearchData& data,
+                      SearchStats& stats, int alpha, int beta) {
+  if (which < 0 || which >= EvaluateBuildsRunnable()) which = 0;
+  return Bounded(kEvaluateBuilds[which](b, params, data, stats, alpha, beta));
 }

@@ -1,5 +1,6 @@
 // King safety in the middlegame and king activity in the endgame.
 #include "eval/bits.h"
+#include "eval/builds.h"
 #include "eval/eval.h"
 
 namespace {
@@ -113,9 +114,8 @@ int MiddlegameKing(const Board& b, const SearchParams& params, int S, int K) {
 
   return s * factor[phase] / 8;
 }
-}  // namespace
 
-int ScoreK(const Board& b, const SearchParams& params, int S) {
+inline int KingTerm(const Board& b, const SearchParams& params, int S) {
   const int K = b.kingsq[S];
   int s = b.phase > 5 ? EndgameKing(b, S, K) : MiddlegameKing(b, params, S, K);
   if (b.phase > 3) {
@@ -127,4 +127,12 @@ int ScoreK(const Board& b, const SearchParams& params, int S) {
       s -= 40;
   }
   return s;
+}
+}  // namespace
+
+EVAL_PLAIN_BUILD int ScoreK(const Board& b, const SearchParams& p, int S) {
+  return KingTerm(b, p, S);
+}
+EVAL_FAST_BUILD int ScoreKFast(const Board& b, const SearchParams& p, int S) {
+  return KingTerm(b, p, S);
 }

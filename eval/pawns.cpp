@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eval/bits.h"
+#include "eval/builds.h"
 #include "eval/eval.h"
 #include "settings/log.h"
 
@@ -164,9 +165,8 @@ int PawnStorm(const Board& b, int S, int K) {
   }
   return 0;
 }
-}  // namespace
 
-int ScoreP(const Board& b, const SearchParams& params, int S) {
+inline int PawnTerm(const Board& b, const SearchParams& params, int S) {
   if (!b.pieceset[S][1]) {
     passed[S] = weaked[S] = 0;
     return 0;
@@ -195,6 +195,15 @@ int ScoreP(const Board& b, const SearchParams& params, int S) {
   s += PawnRace(b, S, K);
   s += PawnStorm(b, S, K);
   return s;
+}
+
+}  // namespace
+
+EVAL_PLAIN_BUILD int ScoreP(const Board& b, const SearchParams& p, int S) {
+  return PawnTerm(b, p, S);
+}
+EVAL_FAST_BUILD int ScorePFast(const Board& b, const SearchParams& p, int S) {
+  return PawnTerm(b, p, S);
 }
 
 int PawnTabAlloc() {

@@ -1,5 +1,6 @@
 // Development and the knight, bishop, rook and queen terms.
 #include "eval/bits.h"
+#include "eval/builds.h"
 #include "eval/eval.h"
 #include "eval/xray.h"
 
@@ -41,9 +42,8 @@ inline int RookAndPasser(int a, BitBoard passers, BitBoard ranks, int up) {
   if (bitboards.RayMask[a][down] & passers) return -10;
   return 0;
 }
-}  // namespace
 
-int ScoreN(const Board& b, const SearchParams&, int S) {
+inline int KnightTerm(const Board& b, const SearchParams&, int S) {
   BitBoard set = b.pieceset[S][2];
   if (!set) return 0;
   const KingZones zones = KingZonesOf(b, S);
@@ -58,7 +58,7 @@ int ScoreN(const Board& b, const SearchParams&, int S) {
   return s;
 }
 
-int ScoreB(const Board& b, const SearchParams&, int S) {
+inline int BishopTerm(const Board& b, const SearchParams&, int S) {
   const BitBoard bishops = b.pieceset[S][3];
   if (!bishops) return 0;
   const int K = b.kingsq[S];
@@ -81,7 +81,7 @@ int ScoreB(const Board& b, const SearchParams&, int S) {
   return s;
 }
 
-int ScoreR(const Board& b, const SearchParams&, int S) {
+inline int RookTerm(const Board& b, const SearchParams&, int S) {
   BitBoard set = b.pieceset[S][4];
   if (!set) return 0;
   const int X = S ^ 1;
@@ -116,7 +116,7 @@ int ScoreR(const Board& b, const SearchParams&, int S) {
   return s;
 }
 
-int ScoreQ(const Board& b, const SearchParams& params, int S) {
+inline int QueenTerm(const Board& b, const SearchParams& params, int S) {
   BitBoard set = b.pieceset[S][5];
   if (!set) return S == params.computer_side ? -25 : 0;
   const int KX = b.kingsq[S ^ 1];
@@ -133,7 +133,7 @@ int ScoreQ(const Board& b, const SearchParams& params, int S) {
   return s;
 }
 
-int ScoreDev(const Board& b, const SearchParams&, int S) {
+inline int DevelopmentTerm(const Board& b, const SearchParams&, int S) {
   const BitBoard* own = b.pieceset[S];
   const BitBoard knight_home = S == 0 ? (sqbit(1) | sqbit(6)) : (sqbit(57) | sqbit(62));
   const BitBoard bishop_home = S == 0 ? (sqbit(2) | sqbit(5)) : (sqbit(58) | sqbit(61));
@@ -152,4 +152,37 @@ int ScoreDev(const Board& b, const SearchParams&, int S) {
   for (BitBoard set = own[1] & kWings; set;) pawns += mv[PopFirst(set)] > 0;
   for (BitBoard set = own[1] & ~kWings; set;) pawns += mv[PopFirst(set)] > 1;
   return s - 20 * rooks - 7 * minors - 6 * pawns;
+}
+}  // namespace
+
+// Each term for any processor and for processors with the bit-count instructions.
+EVAL_PLAIN_BUILD int ScoreN(const Board& b, const SearchParams& p, int S) {
+  return KnightTerm(b, p, S);
+}
+EVAL_FAST_BUILD int ScoreNFast(const Board& b, const SearchParams& p, int S) {
+  return KnightTerm(b, p, S);
+}
+EVAL_PLAIN_BUILD int ScoreB(const Board& b, const SearchParams& p, int S) {
+  return BishopTerm(b, p, S);
+}
+EVAL_FAST_BUILD int ScoreBFast(const Board& b, const SearchParams& p, int S) {
+  return BishopTerm(b, p, S);
+}
+EVAL_PLAIN_BUILD int ScoreR(const Board& b, const SearchParams& p, int S) {
+  return RookTerm(b, p, S);
+}
+EVAL_FAST_BUILD int ScoreRFast(const Board& b, const SearchParams& p, int S) {
+  return RookTerm(b, p, S);
+}
+EVAL_PLAIN_BUILD int ScoreQ(const Board& b, const SearchParams& p, int S) {
+  return QueenTerm(b, p, S);
+}
+EVAL_FAST_BUILD int ScoreQFast(const Board& b, const SearchParams& p, int S) {
+  return QueenTerm(b, p, S);
+}
+EVAL_PLAIN_BUILD int ScoreDev(const Board& b, const SearchParams& p, int S) {
+  return DevelopmentTerm(b, p, S);
+}
+EVAL_FAST_BUILD int ScoreDevFast(const Board& b, const SearchParams& p, int S) {
+  return DevelopmentTerm(b, p, S);
 }
