@@ -6,12 +6,27 @@
 namespace {
 inline bool Has(BitBoard set, int sq) { return (set & sqbit(sq)) != 0; }
 
-// Square of `side`'s relative square sq (sq given from white's view).
-inline int Rel(int side, int sq) { return side == 0 ? sq : sq ^ 56; }
+constexpr BitBoard Squares(int a, int b, int c) { return sqbit(a) | sqbit(b) | sqbit(c); }
+constexpr BitBoard FileSet(int f) { return 0x8080808080808080ULL >> f; }
+constexpr BitBoard RankSet(int r) { return 0xFF00000000000000ULL >> (8 * r); }
 
-inline int CountOn(BitBoard set, int side, int a, int b, int c) {
-  return Has(set, Rel(side, a)) + Has(set, Rel(side, b)) + Has(set, Rel(side, c));
-}
+// By side: the shelter squares of each wing, the wing of a king castled long, the pawns a
+// lever hits, and the squares that shut a rook in by the king's file.
+constexpr BitBoard kQueenShelter[2] = {Squares(B2, C2, D2), Squares(B7, C7, D7)};
+constexpr BitBoard kKingShelter[2] = {Squares(F2, G2, H2), Squares(F7, G7, H7)};
+constexpr BitBoard kLongShelter[2] = {Squares(A2, B2, C2), Squares(A7, B7, C7)};
+constexpr BitBoard kQueenLevers = sqbit(A4) | sqbit(C4) | sqbit(A5) | sqbit(C5);
+constexpr BitBoard kKingLevers = sqbit(F4) | sqbit(H4) | sqbit(F5) | sqbit(H5);
+constexpr BitBoard kTrappedRookCorner[2][8] = {
+    {sqbit(A2), sqbit(A2) | sqbit(A1), Squares(A2, A1, B1), 0, 0, Squares(H2, H1, G1),
+     sqbit(H2) | sqbit(H1), sqbit(H2)},
+    {sqbit(A7), sqbit(A7) | sqbit(A8), Squares(A7, A8, B8), 0, 0, Squares(H7, H8, G8),
+     sqbit(H7) | sqbit(H8), sqbit(H7)}};
+// The neighbouring file whose pawns also shelter a king on each file.
+constexpr int kShelterNeighbour[8] = {1, 0, 1, 2, 5, 6, 7, 6};
+// The wing of the king within its own half, by side and by wing (0 files a-d, 1 files e-h).
+constexpr BitBoard kWingZone[2][2] = {{0xF0F0F0F000000000ULL, 0x0F0F0F0F00000000ULL},
+                                      {0x00000000F0F0F0F0ULL, 0x000000000F0F0F0FULL}};
 
 int EndgameKing(const Board& b, int S, int K) {
   const int KX = b.kingsq[S ^ 1];
@@ -33,20 +48,6 @@ int EndgameKing(const Board& b, int S, int K) {
   return s;
 }
 
-// Corner squares where a rook is shut in by its own king, by the king's file.
-BitBoard TrappedRookCorner(int S, int kf) {
-  const int base = S == 0 ? 0 : 3;
-  switch (kf) {
-    case 7: return bitboards.CornerMask[base + 0];
-    case 6: return bitboards.CornerMask[base + 1];
-    case 5: return bitboards.CornerMask[base + 2];
-    case 0: return bitboards.CornerMask[base + 6];
-    case 1: return bitboards.CornerMask[base + 7];
-    case 2: return bitboards.CornerMask[base + 8];
-    default: return 0;
-  }
-}
-
 int MiddlegameKing(const Board& b, const SearchParams& params, int S, int K) {
   const int X = S ^ 1;
   const int KX = b.kingsq[X];
@@ -60,52 +61,45 @@ int MiddlegameKing(const Board& b, const SearchParams& params, int S, int K) {
   const int front = S == 0 ? r + 1 : r - 1;
   int shelter = 0;
   if (front >= 0 && front <= 7)
-    shelter = bitcount(PS & bitboards.StepTargets[6][K] & bitboards.RankMask[front]);
+    shelter = bitcount(PS & bitboards.StepTargets[6][K] & RankSet(front));
   s += pawncover[shelter];
 
-  const int home = S == 0 ? 4 : 60;
+  const int home = S == 0 ? E1 : E8;
   if (!b.castled[S] && K == home && b.mvboard[K] == 0) {
     const BitBoard rooks = b.pieceset[S][4];
-    const int h_corner = Rel(S, 7), a_corner = Rel(S, 0);
+    const int h_corner = S == 0 ? H1 : H8, a_corner = S == 0 ? A1 : A8;
     const bool h_ok = Has(rooks, h_corner) && b.mvboard[h_corner] == 0;
     const bool a_ok = Has(rooks, a_corner) && b.mvboard[a_corner] == 0;
     if (a_ok)  // both rooks, or only the a-rook: the queen side counts
-      s += pawncover[CountOn(PS, S, 9, 10, 11)];  // b2 c2 d2
+      s += pawncover[bitcount(PS & kQueenShelter[S])];
     else if (h_ok)
-      s += pawncover[CountOn(PS, S, 13, 14, 15)];  // f2 g2 h2
+      s += pawncover[bitcount(PS & kKingShelter[S])];
   }
 
   const BitBoard all_pawns = PS | PX;
-  if (engine && f > 4 && !(PS & bitboards.FileMask[6]) && Has(all_pawns, Rel(S, 13))) s -= 30;
+  if (engine && f > 4 && !(PS & FileSet(6)) && Has(all_pawns, S == 0 ? F2 : F7)) s -= 30;
 
-  const int nf = (f == 0 || f == 4 || f == 5 || f == 6) ? f + 1 : f - 1;
-  if (!(PS & bitboards.FileMask[f])) s -= 10;
-  if (!(PX & bitboards.FileMask[f])) s -= 6;
-  if (!(PS & bitboards.FileMask[nf])) s -= 10;
-  if (!(PX & bitboards.FileMask[nf])) s -= 6;
+  const BitBoard file = FileSet(f), neighbour = FileSet(kShelterNeighbour[f]);
+  if (!(PS & file)) s -= 10;
+  if (!(PX & file)) s -= 6;
+  if (!(PS & neighbour)) s -= 10;
+  if (!(PX & neighbour)) s -= 6;
 
   if (b.castled[S]) {
-    if (f >= 5 && CountOn(PS, S, 13, 14, 15) < 3) s -= 20;
-    if (f <= 3 && CountOn(PS, S, 8, 9, 10) < 3) s -= 20;
+    if (f >= 5 && (PS & kKingShelter[S]) != kKingShelter[S]) s -= 20;
+    if (f <= 3 && (PS & kLongShelter[S]) != kLongShelter[S]) s -= 20;
   }
 
-  if (engine && f > 3 && b.pieceset[X][5] && b.pieceset[X][4] &&
-      !(all_pawns & bitboards.FileMask[7]))
+  if (engine && f > 3 && b.pieceset[X][5] && b.pieceset[X][4] && !(all_pawns & FileSet(7)))
     s -= 600;
 
-  if (engine && (b.pieceset[S][4] & TrappedRookCorner(S, f))) s -= 10;
+  if (engine && (b.pieceset[S][4] & kTrappedRookCorner[S][f])) s -= 10;
 
   const int kxf = SquareFile(KX);
-  if (f <= 3 && kxf >= 5 && Has(PS, Rel(S, 17)) &&
-      (Has(PX, Rel(S, 24)) || Has(PX, Rel(S, 26)) || Has(PX, Rel(S, 32)) ||
-       Has(PX, Rel(S, 34))))
-    s -= 13;
-  if (f > 4 && kxf <= 2 && Has(PS, Rel(S, 22)) &&
-      (Has(PX, Rel(S, 29)) || Has(PX, Rel(S, 31)) || Has(PX, Rel(S, 37)) ||
-       Has(PX, Rel(S, 39))))
-    s -= 13;
+  if (f <= 3 && kxf >= 5 && Has(PS, S == 0 ? B3 : B6) && (PX & kQueenLevers)) s -= 13;
+  if (f > 4 && kxf <= 2 && Has(PS, S == 0 ? G3 : G6) && (PX & kKingLevers)) s -= 13;
 
-  const BitBoard zone = bitboards.HalfMask[f > 3 ? 2 : 3] & bitboards.HalfMask[S == 0 ? 0 : 1];
+  const BitBoard zone = kWingZone[S][f > 3];
   const int attackers = bitcount(b.friends[X] & zone);
   if (attackers > 0) {
     const int defenders = bitcount(b.friends[S] & zone & ~b.pieceset[S][6] & ~PS);
@@ -120,10 +114,10 @@ inline int KingTerm(const Board& b, const SearchParams& params, int S) {
   int s = b.phase > 5 ? EndgameKing(b, S, K) : MiddlegameKing(b, params, S, K);
   if (b.phase > 3) {
     if (S == 0 && SquareRank(K) == 0 &&
-        !(bitboards.StepTargets[6][K] & bitboards.RankMask[1] & ~b.pieceset[0][1]))
+        !(bitboards.StepTargets[6][K] & RankSet(1) & ~b.pieceset[0][1]))
       s -= 40;
     if (S == 1 && SquareRank(K) == 7 &&
-        !(bitboards.StepTargets[6][K] & bitboards.RankMask[6] & ~b.pieceset[1][1]))
+        !(bitboards.StepTargets[6][K] & RankSet(6) & ~b.pieceset[1][1]))
       s -= 40;
   }
   return s;
