@@ -10,6 +10,7 @@ BitBoard pieces[2];
 BitBoard passed[2];
 BitBoard weaked[2];
 BitBoard Ataks[2][7];
+BitBoard SlideAtaks[64][2];
 BitBoard pinned;
 
 namespace {
@@ -38,9 +39,18 @@ inline void AttackMaps(const Board& b) {
       a[1] = ((p & ~kFileH) << 7) | ((p & ~kFileA) << 9);
     BitBoard n = 0, d = 0, r = 0, q = 0;
     for (BitBoard set = own[2]; set;) n |= bitboards.StepTargets[2][PopFirst(set)];
-    for (BitBoard set = own[3]; set;) d |= SlideBishop(b, PopFirst(set));
-    for (BitBoard set = own[4]; set;) r |= SlideRook(b, PopFirst(set));
-    for (BitBoard set = own[5]; set;) q |= SlideQueen(b, PopFirst(set));
+    for (BitBoard set = own[3]; set;) {
+      const int sq = PopFirst(set);
+      d |= SlideAtaks[sq][0] = SlideBishop(b, sq);
+    }
+    for (BitBoard set = own[4]; set;) {
+      const int sq = PopFirst(set);
+      r |= SlideAtaks[sq][1] = SlideRook(b, sq);
+    }
+    for (BitBoard set = own[5]; set;) {
+      const int sq = PopFirst(set);
+      q |= (SlideAtaks[sq][0] = SlideBishop(b, sq)) | (SlideAtaks[sq][1] = SlideRook(b, sq));
+    }
     a[2] = n;
     a[3] = d;
     a[4] = r;

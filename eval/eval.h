@@ -12,6 +12,9 @@ extern BitBoard pieces[2];    // knights, bishops, rooks and queens of each side
 extern BitBoard passed[2];    // passed pawns (ScoreP)
 extern BitBoard weaked[2];    // backward or isolated pawns (ScoreP)
 extern BitBoard Ataks[2][7];  // [side][0] all attacked squares, [side][code] by piece kind
+// The true attacks of the bishop, rook or queen on each square, [0] along its diagonals and
+// [1] along its rank and file, written by GenAtaks for the men it finds there.
+extern BitBoard SlideAtaks[64][2];
 extern BitBoard pinned;       // pinned men of both colours (FindPins)
 
 // Scores beyond this magnitude are mate scores; the evaluation never produces them.
@@ -35,7 +38,9 @@ int EvalHung(const Board& board, int side);
 int BishopTrapped(const Board& board, int side);
 int DoubleQR7(const Board& board, int side);
 
-// Per-side terms: the score of `side` from its own point of view.
+// Per-side terms: the score of `side` from its own point of view. ScoreN, ScoreB, ScoreR and
+// ScoreQ read the scratch sets of the same position: pinned (FindPins, which reads Ataks) and
+// SlideAtaks (GenAtaks).
 int ScoreP(const Board& board, const SearchParams& params, int side);
 int ScoreDev(const Board& board, const SearchParams& params, int side);
 int ScoreN(const Board& board, const SearchParams& params, int side);

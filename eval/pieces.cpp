@@ -71,7 +71,7 @@ inline int BishopTerm(const Board& b, const SearchParams&, int S) {
   int s = -30 * bitcount(bishops & pinned);
   for (BitBoard set = bishops; set;) {
     const int a = PopFirst(set);
-    const BitBoard seen = SlideBishop(b, a);
+    const BitBoard seen = SlideAtaks[a][0];
     s += Mobility(XRayDiagonals(b, a, seen, own), zones);
     s += OutpostBonus(b, a, S, 8);
     if ((king_short && a == g_fian) || (king_long && a == b_fian)) s += 8;
@@ -96,7 +96,7 @@ inline int RookTerm(const Board& b, const SearchParams&, int S) {
     const int a = PopFirst(set);
     const int f = SquareFile(a);
     const BitBoard file = bitboards.FileMask[f];
-    const BitBoard seen = SlideRook(b, a);
+    const BitBoard seen = SlideAtaks[a][1];
     s += Mobility(XRayLines(b, a, seen, own), zones);
     if (b.phase > 6) {
       s += RookAndPasser(a, passed[0], kRanks5to8, 7);
@@ -125,7 +125,7 @@ inline int QueenTerm(const Board& b, const SearchParams& params, int S) {
   int s = -90 * bitcount(set & pinned);
   while (set) {
     const int a = PopFirst(set);
-    const BitBoard diag = SlideBishop(b, a), lines = SlideRook(b, a);
+    const BitBoard diag = SlideAtaks[a][0], lines = SlideAtaks[a][1];
     s += Mobility(XRayDiagonals(b, a, diag, own) | XRayLines(b, a, lines, own), zones);
     if (distance[a][KX] < 3) s += 12;
     if ((diag | lines) & weaked[S ^ 1]) s += 2;
