@@ -4,9 +4,12 @@
 #include <cpuid.h>
 #endif
 
+#include "eval/attacks.h"
 #include "eval/bits.h"
-#include "eval/builds.h"
 #include "eval/eval.h"
+#include "eval/king.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
 
 namespace {
 // Endgame recognisers consulted before any term. Returns 1 with `score` set when one of
@@ -34,24 +37,19 @@ int Recognised(const Board& b, int S, int& score, int& kbpk_flag, int& kbpk_valu
   return 0;
 }
 
-typedef int (*SideTerm)(const Board&, const SearchParams&, int);
-
-// term(S) - term(X), S's first, with the term of the build.
-template <bool kFast>
-inline int Difference(SideTerm plain, SideTerm fast, const Board& b, const SearchParams& params,
-                      int S) {
-  const SideTerm term = kFast ? fast : plain;
+// term(S) - term(X), S's first.
+template <typename Term>
+inline int Difference(Term term, const Board& b, const SearchParams& params, int S) {
   const int own = term(b, params, S);
   return own - term(b, params, S ^ 1);
 }
 
 // The cheap terms, called in a fixed order because later terms read what earlier ones set.
-template <bool kFast>
-int CheapTerms(const Board& b, const SearchParams& params, int S) {
+inline int CheapTerms(const Board& b, const SearchParams& params, int S) {
   const int X = S ^ 1;
-  int pos = Difference<kFast>(ScoreDev, ScoreDevFast, b, params, S);
-  pos += Difference<kFast>(ScoreP, ScorePFast, b, params, S);
-  pos += Difference<kFast>(ScoreK, ScoreKFast, b, params, S);
+  int pos = Difference(DevelopmentTerm, b, params, S);
+  pos += Difference(PawnTerm, b, params, S);
+  pos += Difference(KingTerm, b, params, S);
   pos += BishopTrapped(b, S);
   pos -= BishopTrapped(b, X);
   pos += DoubleQR7(b, S);
@@ -60,23 +58,16 @@ int CheapTerms(const Board& b, const SearchParams& params, int S) {
 }
 
 // The attack-map stage: hanging men, pins and the piece terms.
-template <bool kFast>
-int PieceTerms(const Board& b, const SearchParams& params, int S) {
+inline int PieceTerms(const Board& b, const SearchParams& params, int S) {
   const int X = S ^ 1;
-  if (kFast)
-    GenAtaksFast(b);
-  else
-    GenAtaks(b);
-  const int hung_x = kFast ? EvalHungFast(b, X) : EvalHung(b, X);
-  const int hung_s = kFast ? EvalHungFast(b, S) : EvalHung(b, S);
-  if (kFast)
-    FindPinsFast(b, pinned);
-  else
-    FindPins(b, pinned);
-  int p = Difference<kFast>(ScoreN, ScoreNFast, b, params, S);
-  p += Difference<kFast>(ScoreB, ScoreBFast, b, params, S);
-  p += Difference<kFast>(ScoreR, ScoreRFast, b, params, S);
-  p += Difference<kFast>(ScoreQ, ScoreQFast, b, params, S);
+  AttackMaps(b);
+  const int hung_x = HungCount(b, X);
+  const int hung_s = HungCount(b, S);
+  Pins(b, pinned);
+  int p = Difference(KnightTerm, b, params, S);
+  p += Difference(BishopTerm, b, params, S);
+  p += Difference(RookTerm, b, params, S);
+  p += Difference(QueenTerm, b, params, S);
   return p + 20 * (hung_x - hung_s);
 }
 
@@ -114,8 +105,7 @@ int EndgameCorrections(const Board& b, int S, int m, int score) {
   return score;
 }
 
-template <bool kFast>
-int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& data,
+inline int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& data,
                       SearchStats& stats, int alpha, int beta) {
   const int S = b.side, X = S ^ 1;
   const int m = b.material[S] - b.material[X];
@@ -136,12 +126,12 @@ int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& da
   const bool lazy = (m + data.positional_max[S] < alpha || m - data.positional_max[X] > beta) &&
                     b.phase <= 6;
   if (!lazy) {
-    int pos = CheapTerms<kFast>(b, params, S);
+    int pos = CheapTerms(b, params, S);
     score = pos + m;
     const int margin = data.piece_term_max[S];
     if (score + margin >= alpha && score - margin <= beta) {
       stats.full_eval_count++;
-      const int p = PieceTerms<kFast>(b, params, S);
+      const int p = PieceTerms(b, params, S);
       if (p > data.piece_term_max[S]) data.piece_term_max[S] = p;
       pos += p;
       if (pos > data.positional_max[S]) data.positional_max[S] = pos;
@@ -158,22 +148,28 @@ int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& da
   return score;
 }
 
-// The driver for any processor and for processors with the bit-count and bit-manipulation
-// instructions (eval/builds.h); the build is chosen once, at start-up.
-EVAL_PLAIN_BUILD int EvaluatePlain(const Board& b, const SearchParams& params, SearchData& data,
-                                   SearchStats& stats, int alpha, int beta) {
-  return EvaluateUnbounded<false>(b, params, data, stats, alpha, beta);
-}
-EVAL_FAST_BUILD int EvaluateFast(const Board& b, const SearchParams& params, SearchData& data,
-                                 SearchStats& stats, int alpha, int beta) {
-  return EvaluateUnbounded<true>(b, params, data, stats, alpha, beta);
+// The evaluation compiled twice, every term inlined: for any x86 processor, and with the
+// bit-count and bit-manipulation instructions of processors from about 2013 on (the compiler
+// turns bitcount's arithmetic into the one instruction); the build is chosen once, at
+// start-up.
+__attribute__((flatten)) int EvaluatePlain(const Board& b, const SearchParams& params,
+                                           SearchData& data, SearchStats& stats, int alpha,
+                                           int beta) {
+  return EvaluateUnbounded(b, params, data, stats, alpha, beta);
 }
 
 typedef int (*EvaluateFunction)(const Board&, const SearchParams&, SearchData&, SearchStats&, int,
                                 int);
-const EvaluateFunction kEvaluateBuilds[] = {EvaluatePlain, EvaluateFast};
 
 #if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten)) int EvaluateFast(
+    const Board& b, const SearchParams& params, SearchData& data, SearchStats& stats, int alpha,
+    int beta) {
+  return EvaluateUnbounded(b, params, data, stats, alpha, beta);
+}
+
+const EvaluateFunction kEvaluateBuilds[] = {EvaluatePlain, EvaluateFast};
+
 // How many of the builds above this processor runs.
 int EvaluateBuildsRunnable() {
   unsigned a, bx, c, d;
@@ -183,6 +179,7 @@ int EvaluateBuildsRunnable() {
   return bmi && lzcnt ? 2 : 1;
 }
 #else
+const EvaluateFunction kEvaluateBuilds[] = {EvaluatePlain};
 int EvaluateBuildsRunnable() { return 1; }
 #endif
 

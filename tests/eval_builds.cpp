@@ -1,74 +1,85 @@
 // The processor-specific build of the evaluation gives exactly what the build for any
-// processor gives: every counting term, the attack maps and pins, and whole evaluations with
-// the margins and counters they leave.
+// processor gives: the score, the margins and counters it leaves, and every scratch set the
+// terms fill on the way.
+#include <cstring>
 #include <string>
 
-#include "eval/builds.h"
 #include "moves/generate.h"
 #include "moves/move.h"
 #include "tests/eval_fixture.h"
 
 namespace {
 
-// The first term that differs between the builds on `b`, or "".
-std::string TermDifference(const Board& b, const SearchParams& params) {
-  for (int c = 0; c < 2; c++)
-    pieces[c] = b.pieceset[c][2] | b.pieceset[c][3] | b.pieceset[c][4] | b.pieceset[c][5];
-  for (int c = 0; c < 2; c++) {
-    PTClear();
-    const int plain = ScoreP(b, params, c);
-    const BitBoard plain_passed = passed[c], plain_weak = weaked[c];
-    PTClear();
-    if (ScorePFast(b, params, c) != plain || passed[c] != plain_passed || weaked[c] != plain_weak)
-      return "ScoreP";
-    if (ScoreDevFast(b, params, c) != ScoreDev(b, params, c)) return "ScoreDev";
-  }
-  for (int c = 0; c < 2; c++)
-    if (ScoreKFast(b, params, c) != ScoreK(b, params, c)) return "ScoreK";
-  GenAtaks(b);
-  BitBoard plain_ataks[2][7];
-  memcpy(plain_ataks, Ataks, sizeof(Ataks));
-  GenAtaksFast(b);
-  if (memcmp(plain_ataks, Ataks, sizeof(Ataks)) != 0) return "GenAtaks";
-  for (int c = 0; c < 2; c++)
-    if (EvalHungFast(b, c) != EvalHung(b, c)) return "EvalHung";
-  BitBoard plain_pins = 0, fast_pins = 0;
-  FindPins(b, plain_pins);
-  FindPinsFast(b, fast_pins);
-  if (plain_pins != fast_pins) return "FindPins";
-  pinned = plain_pins;
-  for (int c = 0; c < 2; c++) {
-    if (ScoreNFast(b, params, c) != ScoreN(b, params, c)) return "ScoreN";
-    if (ScoreBFast(b, params, c) != ScoreB(b, params, c)) return "ScoreB";
-    if (ScoreRFast(b, params, c) != ScoreR(b, params, c)) return "ScoreR";
-    if (ScoreQFast(b, params, c) != ScoreQ(b, params, c)) return "ScoreQ";
-  }
-  return "";
+// The scratch sets of an evaluation, filled with a pattern before each build runs so that a
+// set one build leaves alone compares equal only if the other leaves it alone too.
+struct Scratch {
+  BitBoard pieces[2], passed[2], weaked[2], ataks[2][7], slides[64][2], pinned;
+};
+
+void ScratchFill() {
+  memset(pieces, 0xA5, sizeof(pieces));
+  memset(passed, 0xA5, sizeof(passed));
+  memset(weaked, 0xA5, sizeof(weaked));
+  memset(Ataks, 0xA5, sizeof(Ataks));
+  memset(SlideAtaks, 0xA5, sizeof(SlideAtaks));
+  memset(&pinned, 0xA5, sizeof(pinned));
 }
 
-// Whole evaluations through each build, from the same search data and pawn table.
-std::string EvaluateDifference(const Board& b, const SearchParams& params) {
+Scratch ScratchTake() {
+  Scratch s;
+  memcpy(s.pieces, pieces, sizeof(pieces));
+  memcpy(s.passed, passed, sizeof(passed));
+  memcpy(s.weaked, weaked, sizeof(weaked));
+  memcpy(s.ataks, Ataks, sizeof(Ataks));
+  memcpy(s.slides, SlideAtaks, sizeof(SlideAtaks));
+  s.pinned = pinned;
+  return s;
+}
+
+// What one build gives for a position, a window and starting margins.
+struct Outcome {
+  int score;
+  int piece_term_max[2], positional_max[2];
+  unsigned long eval_count, full_eval_count;
+  Scratch scratch;
+};
+
+Outcome Run(int build, const Board& b, const SearchParams& params, int alpha, int beta,
+            int margin) {
+  static SearchData data;
+  SearchDataInit(data, b);
+  for (int c = 0; c < 2; c++) data.piece_term_max[c] = data.positional_max[c] = margin;
+  SearchStats stats;
+  SearchStatsInit(stats);
+  PTClear();
+  ScratchFill();
+  Outcome o;
+  o.score = EvaluateWithBuild(build, b, params, data, stats, alpha, beta);
+  for (int c = 0; c < 2; c++) {
+    o.piece_term_max[c] = data.piece_term_max[c];
+    o.positional_max[c] = data.positional_max[c];
+  }
+  o.eval_count = stats.eval_count;
+  o.full_eval_count = stats.full_eval_count;
+  o.scratch = ScratchTake();
+  return o;
+}
+
+// The first thing that differs between the builds on `b`, or "".
+std::string Difference(const Board& b, const SearchParams& params) {
   const int windows[][2] = {{-99999, 99999}, {-40, 40}, {250, 251}, {-251, -250}};
   for (const auto& w : windows)
     for (int margin : {0, 150}) {
-      static SearchData data[2];
-      SearchStats stats[2];
-      int score[2];
-      for (int build = 0; build < EvaluateBuildCount(); build++) {
-        PTClear();
-        SearchDataInit(data[build], b);
-        for (int c = 0; c < 2; c++) data[build].piece_term_max[c] = data[build].positional_max[c] = margin;
-        SearchStatsInit(stats[build]);
-        score[build] = EvaluateWithBuild(build, b, params, data[build], stats[build], w[0], w[1]);
-        if (build == 0) continue;
-        if (score[build] != score[0]) return "score";
-        for (int c = 0; c < 2; c++)
-          if (data[build].piece_term_max[c] != data[0].piece_term_max[c] ||
-              data[build].positional_max[c] != data[0].positional_max[c])
-            return "margins";
-        if (stats[build].eval_count != stats[0].eval_count ||
-            stats[build].full_eval_count != stats[0].full_eval_count)
+      const Outcome base = Run(0, b, params, w[0], w[1], margin);
+      for (int build = 1; build < EvaluateBuildCount(); build++) {
+        const Outcome o = Run(build, b, params, w[0], w[1], margin);
+        if (o.score != base.score) return "score";
+        if (memcmp(o.piece_term_max, base.piece_term_max, sizeof(o.piece_term_max)) != 0 ||
+            memcmp(o.positional_max, base.positional_max, sizeof(o.positional_max)) != 0)
+          return "margins";
+        if (o.eval_count != base.eval_count || o.full_eval_count != base.full_eval_count)
           return "counters";
+        if (memcmp(&o.scratch, &base.scratch, sizeof(Scratch)) != 0) return "scratch sets";
       }
     }
   return "";
@@ -77,9 +88,7 @@ std::string EvaluateDifference(const Board& b, const SearchParams& params) {
 // Compares the builds on every position of the tree below `b`, `depth` plies deep.
 void Walk(Board& b, int depth, std::string& failure) {
   for (int cs = 0; cs < 2 && failure.empty(); cs++) {
-    const SearchParams params = EvalTest::Params(cs, b.side);
-    std::string what = TermDifference(b, params);
-    if (what.empty()) what = EvaluateDifference(b, params);
+    const std::string what = Difference(b, EvalTest::Params(cs, b.side));
     if (!what.empty()) {
       char fen[FenBufferSize];
       BoardToFen(b, fen);
@@ -98,13 +107,13 @@ void Walk(Board& b, int depth, std::string& failure) {
   }
 }
 
-TEST_F(EvalTest, FastBuildAgreesWithTheBuildForAnyProcessor) {
+TEST_F(EvalTest, BuildsAgreeWithTheBuildForAnyProcessor) {
   struct Root {
     const char* fen;
     int depth;
   };
   const Root roots[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 2},
       {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 1},
       {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 1},
       {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 1},
