@@ -4,7 +4,6 @@
 #include "eval/eval.h"
 #include "eval/xray.h"
 #include "moves/attack.h"
-#include "search/swap.h"
 
 BitBoard pieces[2];
 BitBoard passed[2];
@@ -31,24 +30,5 @@ BitBoard AttackXFrom(const Board& b, int sq, int side) {
   }
 }
 
-namespace {
-// -250 when a bishop of `side` on `bsq` faces an enemy pawn on `psq` and taking it loses.
-int TrappedOn(const Board& b, int side, int bsq, int psq) {
-  if (!(b.pieceset[side][3] & sqbit(bsq)) || !(b.pieceset[side ^ 1][1] & sqbit(psq))) return 0;
-  return SwapOff(b, MoveBuild(bsq, psq)) < 0 ? -250 : 0;
-}
-}  // namespace
-
-int BishopTrapped(const Board& b, int side) {
-  if (!b.pieceset[side][3]) return 0;
-  if (side == 0) return TrappedOn(b, 0, 48, 41) + TrappedOn(b, 0, 55, 46);  // a7/b6, h7/g6
-  return TrappedOn(b, 1, 8, 17) + TrappedOn(b, 1, 15, 22);                  // a2/b3, h2/g3
-}
-
-int DoubleQR7(const Board& b, int side) {
-  const int o = side ^ 1;
-  const BitBoard heavy = (b.pieceset[side][4] | b.pieceset[side][5]) & brank7[side];
-  if (!(heavy & (heavy - 1))) return 0;  // fewer than two
-  if ((b.pieceset[o][6] & brank8[side]) || (b.pieceset[o][1] & brank7[side])) return 30;
-  return 0;
-}
+int BishopTrapped(const Board& b, int side) { return TrappedBishops(b, side); }
+int DoubleQR7(const Board& b, int side) { return HeavyOnSeventh(b, side); }

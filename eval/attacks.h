@@ -1,10 +1,11 @@
-// The attack maps, pins and hanging men of the evaluation. Inline, so that each build of the
-// evaluation driver (evaluate.cpp) compiles them into itself; attacks.cpp gives them their
-// public names.
+// The attack maps, pins, hanging men, trapped bishops and doubled heavy pieces of the
+// evaluation. Inline, so that each build of the evaluation driver (evaluate.cpp) compiles them
+// into itself; attacks.cpp gives them their public names.
 #pragma once
 
 #include "eval/bits.h"
 #include "eval/eval.h"
+#include "search/swap.h"
 
 namespace {
 constexpr BitBoard kFileA = 0x8080808080808080ULL;
@@ -53,6 +54,15 @@ inline void AttackMaps(const Board& b) {
   }
 }
 
+// Pins by the sliders of one kind (`code`) against the targets of that kind.
+inline void PinsBy(const Board& b, int code, BitBoard sliders, BitBoard targets, int enemy,
+                   BitBoard& out) {
+  while (sliders) {
+    const int sq = PopFirst(sliders);
+    PinsFrom(b, sq, targets & bitboards.StepTargets[code][sq], enemy, out);
+  }
+}
+
 inline void Pins(const Board& b, BitBoard& out) {
   out = 0;
   for (int c = 0; c < 2; c++) {
@@ -65,16 +75,9 @@ inline void Pins(const Board& b, BitBoard& out) {
         their[6] | their[5] | ((their[4] | their[3] | their[2]) & undefended);
     const BitBoard queen_targets =
         their[6] | ((their[2] | their[3] | their[4] | their[5]) & undefended);
-    for (int code = 3; code <= 5; code++) {
-      const BitBoard targets =
-          code == 3 ? bishop_targets : code == 4 ? rook_targets : queen_targets;
-      BitBoard sliders = b.pieceset[c][code];
-      while (sliders) {
-        const int sq = leadz(sliders);
-        sliders &= bitboards.SquareClear[sq];
-        PinsFrom(b, sq, targets & bitboards.StepTargets[code][sq], o, out);
-      }
-    }
+    PinsBy(b, 3, b.pieceset[c][3], bishop_targets, o, out);
+    PinsBy(b, 4, b.pieceset[c][4], rook_targets, o, out);
+    PinsBy(b, 5, b.pieceset[c][5], queen_targets, o, out);
   }
 }
 
@@ -90,5 +93,28 @@ inline int HungCount(const Board& b, int c) {
   int n = bitcount(hanging);
   if (own[6] & a[0]) n++;
   return n;
+}
+
+// -250 when a bishop of `side` on `bsq` faces an enemy pawn on `psq` and taking it loses.
+inline int TrappedOn(const Board& b, int side, int bsq, int psq) {
+  if (!(b.pieceset[side][3] & sqbit(bsq)) || !(b.pieceset[side ^ 1][1] & sqbit(psq))) return 0;
+  return SwapOff(b, MoveBuild(bsq, psq)) < 0 ? -250 : 0;
+}
+
+// 0, -250 or -500: the bishops of `side` trapped on a7/h7 (black a2/h2).
+inline int TrappedBishops(const Board& b, int side) {
+  if (!b.pieceset[side][3]) return 0;
+  if (side == 0) return TrappedOn(b, 0, 48, 41) + TrappedOn(b, 0, 55, 46);  // a7/b6, h7/g6
+  return TrappedOn(b, 1, 8, 17) + TrappedOn(b, 1, 15, 22);                  // a2/b3, h2/g3
+}
+
+// 30 when two rooks or queens of `side` stand on its seventh rank and the enemy king on its
+// eighth or an enemy pawn on its seventh.
+inline int HeavyOnSeventh(const Board& b, int side) {
+  const int o = side ^ 1;
+  const BitBoard heavy = (b.pieceset[side][4] | b.pieceset[side][5]) & brank7[side];
+  if (!(heavy & (heavy - 1))) return 0;  // fewer than two
+  if ((b.pieceset[o][6] & brank8[side]) || (b.pieceset[o][1] & brank7[side])) return 30;
+  return 0;
 }
 }  // namespace

@@ -50,10 +50,10 @@ inline int CheapTerms(const Board& b, const SearchParams& params, int S) {
   int pos = Difference(DevelopmentTerm, b, params, S);
   pos += Difference(PawnTerm, b, params, S);
   pos += Difference(KingTerm, b, params, S);
-  pos += BishopTrapped(b, S);
-  pos -= BishopTrapped(b, X);
-  pos += DoubleQR7(b, S);
-  pos -= DoubleQR7(b, X);
+  pos += TrappedBishops(b, S);
+  pos -= TrappedBishops(b, X);
+  pos += HeavyOnSeventh(b, S);
+  pos -= HeavyOnSeventh(b, X);
   return pos;
 }
 
@@ -64,10 +64,11 @@ inline int PieceTerms(const Board& b, const SearchParams& params, int S) {
   const int hung_x = HungCount(b, X);
   const int hung_s = HungCount(b, S);
   Pins(b, pinned);
-  int p = Difference(KnightTerm, b, params, S);
-  p += Difference(BishopTerm, b, params, S);
-  p += Difference(RookTerm, b, params, S);
-  p += Difference(QueenTerm, b, params, S);
+  const KingZones zs = KingZonesOf(b, S), zx = {zs.their, zs.own};
+  int p = KnightTerm(b, S, zs) - KnightTerm(b, X, zx);
+  p += BishopTerm(b, S, zs) - BishopTerm(b, X, zx);
+  p += RookTerm(b, S, zs) - RookTerm(b, X, zx);
+  p += QueenTerm(b, params, S, zs) - QueenTerm(b, params, X, zx);
   return p + 20 * (hung_x - hung_s);
 }
 

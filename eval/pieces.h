@@ -10,7 +10,8 @@
 namespace {
 constexpr BitBoard kEdgeRing = 0xFF818181818181FFULL;
 
-// The squares near each king that the mobility of a side's men counts.
+// The squares near each king that the mobility of a side's men counts: within king distance
+// 2 of its own king and of the enemy king.
 struct KingZones {
   BitBoard own, their;
 };
@@ -46,10 +47,9 @@ inline int RookAndPasser(int a, BitBoard passers, BitBoard ranks, int up) {
   return 0;
 }
 
-inline int KnightTerm(const Board& b, const SearchParams&, int S) {
+inline int KnightTerm(const Board& b, int S, const KingZones& zones) {
   BitBoard set = b.pieceset[S][2];
   if (!set) return 0;
-  const KingZones zones = KingZonesOf(b, S);
   int s = -30 * bitcount(set & pinned);
   while (set) {
     const int a = PopFirst(set);
@@ -61,7 +61,7 @@ inline int KnightTerm(const Board& b, const SearchParams&, int S) {
   return s;
 }
 
-inline int BishopTerm(const Board& b, const SearchParams&, int S) {
+inline int BishopTerm(const Board& b, int S, const KingZones& zones) {
   const BitBoard bishops = b.pieceset[S][3];
   if (!bishops) return 0;
   const int K = b.kingsq[S];
@@ -69,7 +69,6 @@ inline int BishopTerm(const Board& b, const SearchParams&, int S) {
   const bool king_short = SquareRank(K) == home && SquareFile(K) >= 5;
   const bool king_long = SquareRank(K) == home && SquareFile(K) <= 2;
   const int g_fian = S == 0 ? 14 : 54, b_fian = S == 0 ? 9 : 49;  // g2/b2, g7/b7
-  const KingZones zones = KingZonesOf(b, S);
   const BitBoard* own = b.pieceset[S];
   int s = -30 * bitcount(bishops & pinned);
   for (BitBoard set = bishops; set;) {
@@ -84,7 +83,7 @@ inline int BishopTerm(const Board& b, const SearchParams&, int S) {
   return s;
 }
 
-inline int RookTerm(const Board& b, const SearchParams&, int S) {
+inline int RookTerm(const Board& b, int S, const KingZones& zones) {
   BitBoard set = b.pieceset[S][4];
   if (!set) return 0;
   const int X = S ^ 1;
@@ -92,7 +91,6 @@ inline int RookTerm(const Board& b, const SearchParams&, int S) {
   const BitBoard own_pawns = b.pieceset[S][1], their_pawns = b.pieceset[X][1];
   constexpr BitBoard kRanks5to8 = 0x00000000FFFFFFFFULL;
   constexpr BitBoard kRanks1to4 = 0xFFFFFFFF00000000ULL;
-  const KingZones zones = KingZonesOf(b, S);
   const BitBoard* own = b.pieceset[S];
   int s = -50 * bitcount(set & pinned);
   while (set) {
@@ -119,11 +117,11 @@ inline int RookTerm(const Board& b, const SearchParams&, int S) {
   return s;
 }
 
-inline int QueenTerm(const Board& b, const SearchParams& params, int S) {
+inline int QueenTerm(const Board& b, const SearchParams& params, int S,
+                     const KingZones& zones) {
   BitBoard set = b.pieceset[S][5];
   if (!set) return S == params.computer_side ? -25 : 0;
   const int KX = b.kingsq[S ^ 1];
-  const KingZones zones = KingZonesOf(b, S);
   const BitBoard* own = b.pieceset[S];
   int s = -90 * bitcount(set & pinned);
   while (set) {
@@ -137,11 +135,11 @@ inline int QueenTerm(const Board& b, const SearchParams& params, int S) {
 }
 
 inline int DevelopmentTerm(const Board& b, const SearchParams&, int S) {
+  constexpr BitBoard kKnightHome[2] = {sqbit(B1) | sqbit(G1), sqbit(B8) | sqbit(G8)};
+  constexpr BitBoard kBishopHome[2] = {sqbit(C1) | sqbit(F1), sqbit(C8) | sqbit(F8)};
   const BitBoard* own = b.pieceset[S];
-  const BitBoard knight_home = S == 0 ? (sqbit(1) | sqbit(6)) : (sqbit(57) | sqbit(62));
-  const BitBoard bishop_home = S == 0 ? (sqbit(2) | sqbit(5)) : (sqbit(58) | sqbit(61));
   // The two home sets are disjoint, so one count covers both.
-  int s = -8 * bitcount((own[2] & knight_home) | (own[3] & bishop_home));
+  int s = -8 * bitcount((own[2] & kKnightHome[S]) | (own[3] & kBishopHome[S]));
   if (b.castled[S] || b.plycount > 37) return s;
   s -= 8;
   const int32_t* mv = b.mvboard;
