@@ -13,12 +13,19 @@ inline int AheadSq(int side, int sq) {
   return (t < 0 || t > 63) ? -1 : t;
 }
 
-// Pawns of S that defend sq and pawns of X (the enemy) that attack it.
+// 1 when a pawn of X (the enemy) attacks sq, a square ahead of a pawn of S with no pawn of S
+// on the neighbouring files at or behind the rank before sq: the pawns that could defend sq
+// stand there, so none does and a single attacker outnumbers the defenders.
 inline bool OutnumberedOn(const Board& b, int S, int sq) {
-  const int X = S ^ 1;
-  const int attackers = bitcount(b.pieceset[X][1] & bitboards.StepTargets[ptype[S]][sq]);
-  const int defenders = bitcount(b.pieceset[S][1] & bitboards.StepTargets[ptype[X]][sq]);
-  return defenders < attackers;
+  return (b.pieceset[S ^ 1][1] & bitboards.StepTargets[ptype[S]][sq]) != 0;
+}
+
+// The files a set of squares touches: bit 7 - f for file f.
+inline unsigned FilesOf(BitBoard set) {
+  set |= set >> 32;
+  set |= set >> 16;
+  set |= set >> 8;
+  return (unsigned)(set & 0xFF);
 }
 
 // Steps 3 to 5 of the pawn score: the part kept in the pawn hash table.
@@ -29,18 +36,16 @@ int PawnStructure(const Board& b, const SearchParams& params, int S, BitBoard& p
   const BitBoard E = b.pieceset[X][1];
   const BitBoard all_pawns = P | E;
   const int phase = b.phase;
-  int count[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   int s = 0;
   pass = weak = 0;
 
   for (BitBoard set = P; set;) {
-    const int q = leadz(set);
-    set &= bitboards.SquareClear[q];
-    const int f = SquareFile(q);
-    const BitBoard file = bitboards.FileMask[f];
+    const int q = PopFirst(set);
+    const BitBoard file = bitboards.FileMask[SquareFile(q)];
     s += PawnSq[S][q];
 
-    if (!(E & bitboards.PassedZone[S][q]) && !(P & bitboards.PassedZone[S][q] & file)) {
+    const BitBoard zone = bitboards.PassedZone[S][q];
+    if (!(E & zone) && !(P & zone & file)) {
       pass |= sqbit(q);
       s += Passed[S][SquareRank(q)] * phase / 12;
     }
@@ -63,17 +68,22 @@ int PawnStructure(const Board& b, const SearchParams& params, int S, BitBoard& p
 
     const BitBoard hits = bitboards.StepTargets[ptype[S]][q];
     if ((hits & E) && (hits & P)) s -= 18;
-    count[f]++;
   }
 
-  for (int f = 0; f < 8; f++) {
-    const int n = count[f];
-    if (n > 1) s -= 8 + phase;
-    if (n > 0 && !(P & bitboards.NeighbourFiles[f])) {
-      const BitBoard file = bitboards.FileMask[f];
-      weak |= P & file;
-      s -= n * ((E & file) ? IsolaniEnemy[f] : IsolaniOpen[f]);
-    }
+  // Doubled: once per file holding two or more pawns (a pawn above another).
+  BitBoard above = P >> 8;  // the squares above a pawn of S on its file
+  above |= above >> 8;
+  above |= above >> 16;
+  above |= above >> 32;
+  s -= (8 + phase) * bitcount(FilesOf(P & above));
+  // Isolated: every pawn of a file whose neighbouring files hold none.
+  const unsigned files = FilesOf(P);
+  for (unsigned isolated = files & ~((files << 1) | (files >> 1)) & 0xFF; isolated;
+       isolated &= isolated - 1) {
+    const int f = 7 - __builtin_ctz(isolated);
+    const BitBoard on_file = P & bitboards.FileMask[f];
+    weak |= on_file;
+    s -= bitcount(on_file) * ((E & bitboards.FileMask[f]) ? IsolaniEnemy[f] : IsolaniOpen[f]);
   }
 
   if (S == params.root_side) {
