@@ -1,9 +1,6 @@
 // The evaluation driver: shortcuts, the three stages with their lazy tests, and the
 // adjustments applied to every result.
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
+#include "board/cpu.h"
 #include "eval/attacks.h"
 #include "eval/bits.h"
 #include "eval/eval.h"
@@ -172,13 +169,7 @@ __attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten)) int EvaluateFast(
 const EvaluateFunction kEvaluateBuilds[] = {EvaluatePlain, EvaluateFast};
 
 // How many of the builds above this processor runs.
-int EvaluateBuildsRunnable() {
-  unsigned a, bx, c, d;
-  if (!__get_cpuid(1, &a, &bx, &c, &d) || !(c & bit_POPCNT)) return 1;
-  const bool bmi = __get_cpuid_count(7, 0, &a, &bx, &c, &d) && (bx & bit_BMI) && (bx & bit_BMI2);
-  const bool lzcnt = __get_cpuid(0x80000001, &a, &bx, &c, &d) && (c & bit_LZCNT);
-  return bmi && lzcnt ? 2 : 1;
-}
+int EvaluateBuildsRunnable() { return cpu_level() == CpuBmi ? 2 : 1; }
 #else
 const EvaluateFunction kEvaluateBuilds[] = {EvaluatePlain};
 int EvaluateBuildsRunnable() { return 1; }
