@@ -3,7 +3,8 @@
 
 #include "board/board.h"
 
-static inline BitBoard sqbit(int sq) { return bitboards.SquareBit[sq]; }
+// The set of one square (bitboards.SquareBit computed, so that constant squares fold).
+static inline constexpr BitBoard sqbit(int sq) { return 0x8000000000000000ULL >> sq; }
 
 // Highest-numbered square of a non-empty set (the least significant bit).
 static inline int lastsq(BitBoard b) { return 63 - __builtin_ctzll(b); }

@@ -91,6 +91,16 @@ int ScoreKBNK(const Board& b, int S, int L) {
 
 int ScoreKBPK(const Board& b, int& flag) {
   const int S = b.side, X = S ^ 1;
+  // Both cases below need a side with exactly one bishop and at least one pawn.
+  bool candidate = false;
+  for (int c = 0; c < 2; c++) {
+    const BitBoard bishops = b.pieceset[c][3];
+    if (bishops && !(bishops & (bishops - 1)) && b.pieceset[c][1]) candidate = true;
+  }
+  if (!candidate) {
+    flag = KBPK_NONE;
+    return -100000;
+  }
   int n[2], p[2], bs[2];
   for (int c = 0; c < 2; c++) {
     n[c] = bitcount(b.friends[c]);

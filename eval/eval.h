@@ -12,6 +12,9 @@ extern BitBoard pieces[2];    // knights, bishops, rooks and queens of each side
 extern BitBoard passed[2];    // passed pawns (ScoreP)
 extern BitBoard weaked[2];    // backward or isolated pawns (ScoreP)
 extern BitBoard Ataks[2][7];  // [side][0] all attacked squares, [side][code] by piece kind
+// The true attacks of the bishop, rook or queen on each square, [0] along its diagonals and
+// [1] along its rank and file, written by GenAtaks for the men it finds there.
+extern BitBoard SlideAtaks[64][2];
 extern BitBoard pinned;       // pinned men of both colours (FindPins)
 
 // Scores beyond this magnitude are mate scores; the evaluation never produces them.
@@ -20,6 +23,12 @@ enum { kMateBound = 9744 };
 // The score of `board` for the side to move within the window alpha..beta.
 int Evaluate(const Board& board, const SearchParams& params, SearchData& data,
              SearchStats& stats, int alpha, int beta);
+// Evaluate is compiled in builds for several processor feature sets and runs the best this
+// processor has. Number of builds this processor can run (build 0 runs on any), and Evaluate
+// through build `which`; for tests that compare the builds.
+int EvaluateBuildCount();
+int EvaluateWithBuild(int which, const Board& board, const SearchParams& params,
+                      SearchData& data, SearchStats& stats, int alpha, int beta);
 
 // Attack maps, pins and the small terms of the driver.
 void GenAtaks(const Board& board);
@@ -29,7 +38,9 @@ int EvalHung(const Board& board, int side);
 int BishopTrapped(const Board& board, int side);
 int DoubleQR7(const Board& board, int side);
 
-// Per-side terms: the score of `side` from its own point of view.
+// Per-side terms: the score of `side` from its own point of view. ScoreN, ScoreB, ScoreR and
+// ScoreQ read the scratch sets of the same position: pinned (FindPins, which reads Ataks) and
+// SlideAtaks (GenAtaks).
 int ScoreP(const Board& board, const SearchParams& params, int side);
 int ScoreDev(const Board& board, const SearchParams& params, int side);
 int ScoreN(const Board& board, const SearchParams& params, int side);

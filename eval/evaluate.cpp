@@ -1,7 +1,12 @@
 // The evaluation driver: shortcuts, the three stages with their lazy tests, and the
 // adjustments applied to every result.
+#include "board/cpu.h"
+#include "eval/attacks.h"
 #include "eval/bits.h"
 #include "eval/eval.h"
+#include "eval/king.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
 
 namespace {
 // Endgame recognisers consulted before any term. Returns 1 with `score` set when one of
@@ -29,37 +34,38 @@ int Recognised(const Board& b, int S, int& score, int& kbpk_flag, int& kbpk_valu
   return 0;
 }
 
+// term(S) - term(X), S's first.
+template <typename Term>
+inline int Difference(Term term, const Board& b, const SearchParams& params, int S) {
+  const int own = term(b, params, S);
+  return own - term(b, params, S ^ 1);
+}
+
 // The cheap terms, called in a fixed order because later terms read what earlier ones set.
-int CheapTerms(const Board& b, const SearchParams& params, int S) {
+inline int CheapTerms(const Board& b, const SearchParams& params, int S) {
   const int X = S ^ 1;
-  int pos = ScoreDev(b, params, S);
-  pos -= ScoreDev(b, params, X);
-  pos += ScoreP(b, params, S);
-  pos -= ScoreP(b, params, X);
-  pos += ScoreK(b, params, S);
-  pos -= ScoreK(b, params, X);
-  pos += BishopTrapped(b, S);
-  pos -= BishopTrapped(b, X);
-  pos += DoubleQR7(b, S);
-  pos -= DoubleQR7(b, X);
+  int pos = Difference(DevelopmentTerm, b, params, S);
+  pos += Difference(PawnTerm, b, params, S);
+  pos += Difference(KingTerm, b, params, S);
+  pos += TrappedBishops(b, S);
+  pos -= TrappedBishops(b, X);
+  pos += HeavyOnSeventh(b, S);
+  pos -= HeavyOnSeventh(b, X);
   return pos;
 }
 
 // The attack-map stage: hanging men, pins and the piece terms.
-int PieceTerms(const Board& b, const SearchParams& params, int S) {
+inline int PieceTerms(const Board& b, const SearchParams& params, int S) {
   const int X = S ^ 1;
-  GenAtaks(b);
-  const int hung_x = EvalHung(b, X);
-  const int hung_s = EvalHung(b, S);
-  FindPins(b, pinned);
-  int p = ScoreN(b, params, S);
-  p -= ScoreN(b, params, X);
-  p += ScoreB(b, params, S);
-  p -= ScoreB(b, params, X);
-  p += ScoreR(b, params, S);
-  p -= ScoreR(b, params, X);
-  p += ScoreQ(b, params, S);
-  p -= ScoreQ(b, params, X);
+  AttackMaps(b);
+  const int hung_x = HungCount(b, X);
+  const int hung_s = HungCount(b, S);
+  Pins(b, pinned);
+  const KingZones zs = KingZonesOf(b, S), zx = {zs.their, zs.own};
+  int p = KnightTerm(b, S, zs) - KnightTerm(b, X, zx);
+  p += BishopTerm(b, S, zs) - BishopTerm(b, X, zx);
+  p += RookTerm(b, S, zs) - RookTerm(b, X, zx);
+  p += QueenTerm(b, params, S, zs) - QueenTerm(b, params, X, zx);
   return p + 20 * (hung_x - hung_s);
 }
 
@@ -96,10 +102,8 @@ int EndgameCorrections(const Board& b, int S, int m, int score) {
   }
   return score;
 }
-}  // namespace
 
-namespace {
-int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& data,
+inline int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& data,
                       SearchStats& stats, int alpha, int beta) {
   const int S = b.side, X = S ^ 1;
   const int m = b.material[S] - b.material[X];
@@ -141,14 +145,65 @@ int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchData& da
   if (kbpk_flag == KBPK_UPPER && score > kbpk_value) score = kbpk_value;
   return score;
 }
-}  // namespace
+
+// The evaluation compiled twice, every term inlined: for any x86 processor, and with the
+// bit-count and bit-manipulation instructions of processors from about 2013 on (the compiler
+// turns bitcount's arithmetic into the one instruction); the build is chosen once, at
+// start-up.
+__attribute__((flatten)) int EvaluatePlain(const Board& b, const SearchParams& params,
+                                           SearchData& data, SearchStats& stats, int alpha,
+                                           int beta) {
+  return EvaluateUnbounded(b, params, data, stats, alpha, beta);
+}
+
+typedef int (*EvaluateFunction)(const Board&, const SearchParams&, SearchData&, SearchStats&, int,
+                                int);
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten)) int EvaluateFast(
+    const Board& b, const SearchParams& params, SearchData& data, SearchStats& stats, int alpha,
+    int beta) {
+  return EvaluateUnbounded(b, params, data, stats, alpha, beta);
+}
+
+const EvaluateFunction kEvaluateBuilds[] = {EvaluatePlain, EvaluateFast};
+
+// How many of the builds above this processor runs.
+int EvaluateBuildsRunnable() { return cpu_level() == CpuBmi ? 2 : 1; }
+#else
+const EvaluateFunction kEvaluateBuilds[] = {EvaluatePlain};
+int EvaluateBuildsRunnable() { return 1; }
+#endif
+
+EvaluateFunction EvaluateChoose() { return kEvaluateBuilds[EvaluateBuildsRunnable() - 1]; }
+
+// Chooses on a call before the start-up choice below has been stored.
+int EvaluateChooseAndRun(const Board& b, const SearchParams& params, SearchData& data,
+                         SearchStats& stats, int alpha, int beta) {
+  return EvaluateChoose()(b, params, data, stats, alpha, beta);
+}
+
+EvaluateFunction evaluateBuild = EvaluateChooseAndRun;
+const bool evaluateChosen = (evaluateBuild = EvaluateChoose(), true);
 
 // Piles of promoted material can push a score past the mate bound; such a score would be
 // read as a mate, so it is held just inside.
-int Evaluate(const Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
-             int alpha, int beta) {
-  const int score = EvaluateUnbounded(b, params, data, stats, alpha, beta);
+int Bounded(int score) {
   if (score > kMateBound) return kMateBound;
   if (score < -kMateBound) return -kMateBound;
   return score;
+}
+}  // namespace
+
+int Evaluate(const Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
+             int alpha, int beta) {
+  return Bounded(evaluateBuild(b, params, data, stats, alpha, beta));
+}
+
+int EvaluateBuildCount() { return EvaluateBuildsRunnable(); }
+
+int EvaluateWithBuild(int which, const Board& b, const SearchParams& params, SearchData& data,
+                      SearchStats& stats, int alpha, int beta) {
+  if (which < 0 || which >= EvaluateBuildsRunnable()) which = 0;
+  return Bounded(kEvaluateBuilds[which](b, params, data, stats, alpha, beta));
 }

@@ -57,18 +57,3 @@ int PinnedOnKing(const Board& b, int sq, int side) {
   if (d >= 4) return (o[rook] & bit) ? 1 : 0;
   return (o[bishop] & bit) ? 1 : 0;
 }
-
-void AddXrayPiece(const Board& b, int target, int from, int side, BitBoard& own, BitBoard& other) {
-  int d = directions[target][from];
-  if (d < 0) return;
-  BitBoard beyond = bitboards.RayMask[from][d] & b.blocker;
-  if (!beyond) return;
-  int x = target < from ? leadz(beyond) : LastSquare(beyond);
-  int code = b.cboard[x];
-  bool adds = code == queen || (code == rook && d >= 4) || (code == bishop && d < 4);
-  if (!adds) return;
-  if (b.friends[side] & bitboards.SquareBit[x])
-    own |= bitboards.SquareBit[x];
-  else
-    other |= bitboards.SquareBit[x];
-}

@@ -36,5 +36,20 @@ BitBoard AttackFrom(const Board& b, int sq, int code, int side);
 // 1 if the piece on sq shields the king of `side` from an enemy slider on that line.
 int PinnedOnKing(const Board& b, int sq, int side);
 // After the piece on `from` took part in an exchange on `target`, adds the attacker revealed
-// behind it to `own` when it belongs to `side`, else to `other`.
-void AddXrayPiece(const Board& b, int target, int from, int side, BitBoard& own, BitBoard& other);
+// behind it to `own` when it belongs to `side`, else to `other`. Inline: the exchange
+// evaluator runs it for every capture it plays out.
+inline void AddXrayPiece(const Board& b, int target, int from, int side, BitBoard& own,
+                         BitBoard& other) {
+  const int d = directions[target][from];
+  if (d < 0) return;
+  const BitBoard beyond = bitboards.RayMask[from][d] & b.blocker;
+  if (!beyond) return;
+  const int x = target < from ? leadz(beyond) : 63 - __builtin_ctzll(beyond);
+  const int code = b.cboard[x];
+  const bool adds = code == queen || (code == rook && d >= 4) || (code == bishop && d < 4);
+  if (!adds) return;
+  if (b.friends[side] & bitboards.SquareBit[x])
+    own |= bitboards.SquareBit[x];
+  else
+    other |= bitboards.SquareBit[x];
+}

@@ -1,11 +1,8 @@
 // Move generators in their fixed order, the evasion generator and the legality filter.
 #include "moves/generate.h"
 
+#include "board/cpu.h"
 #include "moves/attack.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 namespace {
 
@@ -645,13 +642,7 @@ typedef void (*GenLegalFunction)(Board&, MoveList&);
 const GenLegalFunction kGenLegalBuilds[] = {GenLegalMovesPlain, GenLegalMovesPopcnt, GenLegalMovesBmi};
 
 // How many of the builds above this processor runs.
-int GenLegalBuildsRunnable() {
-  unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_POPCNT)) return 1;
-  const bool bmi = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_BMI) && (b & bit_BMI2);
-  const bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
-  return bmi && lzcnt ? 3 : 2;
-}
+int GenLegalBuildsRunnable() { return cpu_level() + 1; }
 #else
 typedef void (*GenLegalFunction)(Board&, MoveList&);
 const GenLegalFunction kGenLegalBuilds[] = {GenLegalMovesPlain};

@@ -1,12 +1,9 @@
 // Making and taking back moves and null moves, and testing moves from elsewhere.
 #include "moves/move.h"
 
+#include "board/cpu.h"
 #include "board/hashkey.h"
 #include "moves/attack.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 namespace {
 
@@ -196,13 +193,7 @@ typedef void (*MoveMakeFunction)(Board&, Move&, UndoRecord&);
 const MoveMakeFunction kMoveMakeBuilds[] = {MoveMakePlain, MoveMakeBmi};
 
 // How many of the builds above this processor runs.
-int MoveMakeBuildsRunnable() {
-  unsigned a, bx, c, d;
-  if (!__get_cpuid(1, &a, &bx, &c, &d) || !(c & bit_POPCNT)) return 1;
-  const bool bmi = __get_cpuid_count(7, 0, &a, &bx, &c, &d) && (bx & bit_BMI) && (bx & bit_BMI2);
-  const bool lzcnt = __get_cpuid(0x80000001, &a, &bx, &c, &d) && (c & bit_LZCNT);
-  return bmi && lzcnt ? 2 : 1;
-}
+int MoveMakeBuildsRunnable() { return cpu_level() == CpuBmi ? 2 : 1; }
 #else
 typedef void (*MoveMakeFunction)(Board&, Move&, UndoRecord&);
 const MoveMakeFunction kMoveMakeBuilds[] = {MoveMakePlain};

@@ -6,13 +6,38 @@
 
 namespace {
 // Least valuable attacker of `side` in `set`: pawn first, king last; lowest square first.
-int Cheapest(const Board& b, BitBoard set, int side, int& code) {
+inline int Cheapest(const Board& b, BitBoard set, int side, int& code) {
   for (code = 1; code <= 6; code++) {
     const BitBoard s = set & b.pieceset[side][code];
     if (s) return leadz(s);
   }
   code = 0;
   return -1;
+}
+
+// The slide attacks from t that reach a diagonal or a straight slider of either side; each
+// set is empty when no such slider stands on those lines.
+struct SlidesTo {
+  BitBoard diagonal, straight;
+};
+
+inline SlidesTo SlidesToSquare(const Board& b, int t) {
+  const BitBoard (*p)[7] = b.pieceset;
+  const BitBoard d = p[0][bishop] | p[0][queen] | p[1][bishop] | p[1][queen];
+  const BitBoard s = p[0][rook] | p[0][queen] | p[1][rook] | p[1][queen];
+  SlidesTo r = {0, 0};
+  if (bitboards.StepTargets[bishop][t] & d) r.diagonal = SlideBishop(b, t);
+  if (bitboards.StepTargets[rook][t] & s) r.straight = SlideRook(b, t);
+  return r;
+}
+
+// The men of `side` attacking t: AttackTo, with the slide attacks looked up once for both sides.
+inline BitBoard AttackersOf(const Board& b, int t, int side, const SlidesTo& slides) {
+  const BitBoard* p = b.pieceset[side];
+  return (bitboards.StepTargets[knight][t] & p[knight]) |
+         (bitboards.StepTargets[king][t] & p[king]) |
+         (bitboards.StepTargets[ptype[side ^ 1]][t] & p[pawn]) |
+         (slides.diagonal & (p[bishop] | p[queen])) | (slides.straight & (p[rook] | p[queen]));
 }
 }  // namespace
 
@@ -21,14 +46,15 @@ int SwapOff(const Board& b, Move move) {
   const int side = (b.friends[0] & bitboards.SquareBit[f]) ? 0 : 1;
   const int promo = MovePromotion(move);
   const int mover = b.cboard[f];
+  const SlidesTo slides = SlidesToSquare(b, t);
   BitBoard atk[2];
   BitBoard own_xray = 0;
-  atk[side ^ 1] = AttackTo(b, t, side ^ 1);
+  atk[side ^ 1] = AttackersOf(b, t, side ^ 1, slides);
   if (xray[mover]) AddXrayPiece(b, t, f, side, own_xray, atk[side ^ 1]);
   // A plain capture that nothing can answer wins its victim; the mover's own side need not
   // be looked at.
   if (!atk[side ^ 1] && !promo && !(move & MoveEnPassant)) return Value[b.cboard[t]];
-  atk[side] = (AttackTo(b, t, side) & bitboards.SquareClear[f]) | own_xray;
+  atk[side] = (AttackersOf(b, t, side, slides) & bitboards.SquareClear[f]) | own_xray;
 
   int gain[40];
   int stake;

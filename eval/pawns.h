@@ -1,0 +1,206 @@
+// The per-side pawn score with its cache of structural terms. Inline, so that each build of
+// the evaluation driver (evaluate.cpp) compiles it into itself; pawns.cpp gives it its public
+// name and keeps the tables.
+#pragma once
+
+#include "eval/bits.h"
+#include "eval/eval.h"
+
+namespace {
+// Square one step ahead of sq for `side`; -1 when that leaves the board.
+inline int AheadSq(int side, int sq) {
+  const int t = side == 0 ? sq + 8 : sq - 8;
+  return (t < 0 || t > 63) ? -1 : t;
+}
+
+// 1 when a pawn of X (the enemy) attacks sq, a square ahead of a pawn of S with no pawn of S
+// on the neighbouring files at or behind the rank before sq: the pawns that could defend sq
+// stand there, so none does and a single attacker outnumbers the defenders.
+inline bool OutnumberedOn(const Board& b, int S, int sq) {
+  return (b.pieceset[S ^ 1][1] & bitboards.StepTargets[ptype[S]][sq]) != 0;
+}
+
+// The files a set of squares touches: bit 7 - f for file f.
+inline unsigned FilesOf(BitBoard set) {
+  set |= set >> 32;
+  set |= set >> 16;
+  set |= set >> 8;
+  return (unsigned)(set & 0xFF);
+}
+
+// Steps 3 to 5 of the pawn score: the part kept in the pawn hash table.
+int PawnStructure(const Board& b, const SearchParams& params, int S, BitBoard& pass,
+                  BitBoard& weak) {
+  const int X = S ^ 1;
+  const BitBoard P = b.pieceset[S][1];
+  const BitBoard E = b.pieceset[X][1];
+  const BitBoard all_pawns = P | E;
+  const int phase = b.phase;
+  int s = 0;
+  pass = weak = 0;
+
+  for (BitBoard set = P; set;) {
+    const int q = PopFirst(set);
+    const BitBoard file = bitboards.FileMask[SquareFile(q)];
+    s += PawnSq[S][q];
+
+    const BitBoard zone = bitboards.PassedZone[S][q];
+    if (!(E & zone) && !(P & zone & file)) {
+      pass |= sqbit(q);
+      s += Passed[S][SquareRank(q)] * phase / 12;
+    }
+
+    const int stop = AheadSq(S, q);
+    bool weak_now = false;
+    if (stop >= 0 && !(P & bitboards.PassedZone[X][stop] & ~file) &&
+        !(all_pawns & sqbit(stop)) && OutnumberedOn(b, S, stop)) {
+      weak |= sqbit(q);
+      s -= 8 + phase;
+      weak_now = true;
+    }
+    if (!weak_now && (sqbit(q) & brank7[X])) {
+      const int dbl = AheadSq(S, stop);
+      if (!(P & bitboards.PassedZone[X][dbl] & ~file) && OutnumberedOn(b, S, dbl)) {
+        weak |= sqbit(q);
+        s -= 8 + phase;
+      }
+    }
+
+    const BitBoard hits = bitboards.StepTargets[ptype[S]][q];
+    if ((hits & E) && (hits & P)) s -= 18;
+  }
+
+  // Doubled: once per file holding two or more pawns (a pawn above another).
+  BitBoard above = P >> 8;  // the squares above a pawn of S on its file
+  above |= above >> 8;
+  above |= above >> 16;
+  above |= above >> 32;
+  s -= (8 + phase) * bitcount(FilesOf(P & above));
+  // Isolated: every pawn of a file whose neighbouring files hold none.
+  const unsigned files = FilesOf(P);
+  for (unsigned isolated = files & ~((files << 1) | (files >> 1)) & 0xFF; isolated;
+       isolated &= isolated - 1) {
+    const int f = 7 - __builtin_ctz(isolated);
+    const BitBoard on_file = P & bitboards.FileMask[f];
+    weak |= on_file;
+    s -= bitcount(on_file) * ((E & bitboards.FileMask[f]) ? IsolaniEnemy[f] : IsolaniOpen[f]);
+  }
+
+  if (S == params.root_side) {
+    if (bitcount(P) == 8) s -= 10;
+    const BitBoard wall = bitboards.StonewallMask[X];
+    if ((E & wall) == wall) s -= 10;
+    const BitBoard stops = S == 0 ? (P >> 8) : (P << 8);
+    const int rams = bitcount(E & stops & bitboards.RingMask[5]);
+    if (rams > 1) s -= 10 * rams;
+  }
+  return s;
+}
+
+// Pawns of S on f6 or c6 (black: f3, c3) wedged next to the enemy king on its first ranks.
+int PawnWedge(const Board& b, int S, int K) {
+  if (!b.pieceset[S][5]) return 0;
+  const BitBoard P = b.pieceset[S][1];
+  const bool king_home = S == 0 ? SquareRank(K) >= 6 : SquareRank(K) <= 1;
+  if (!king_home) return 0;
+  int s = 0;
+  const int f_pawn = S == 0 ? 45 : 21, f_corner = S == 0 ? 54 : 14;  // f6/g7, f3/g2
+  const int c_pawn = S == 0 ? 42 : 18, c_corner = S == 0 ? 49 : 9;   // c6/b7, c3/b2
+  if ((P & sqbit(f_pawn)) && distance[K][f_corner] == 1) s += 40;
+  if ((P & sqbit(c_pawn)) && distance[K][c_corner] == 1) s += 40;
+  return s;
+}
+
+// Connected passers on the sixth and seventh ranks against a lone rook or knight.
+int ConnectedPassers(const Board& b, int S, int K) {
+  const int X = S ^ 1;
+  const BitBoard A = passed[S] & brank67[S];
+  if (!A) return 0;
+  const int pm = b.piecematerial[X];
+  if (!(pm == 550 || (pm == 350 && pieces[X] == b.pieceset[X][2]))) return 0;
+  const bool king_behind = S == 0 ? SquareRank(K) <= 3 : SquareRank(K) >= 4;
+  const int kf = SquareFile(K);
+  int s = 0;
+  for (int f = 0; f < 7; f++) {
+    if (!(A & bitboards.FileMask[f]) || !(A & bitboards.FileMask[f + 1])) continue;
+    if (king_behind || kf < f - 1 || kf > f + 1) s += 50;
+  }
+  return s;
+}
+
+// A centre pawn on its second rank with its stop square occupied.
+int BlockedCentre(const Board& b, int S) {
+  const BitBoard P = b.pieceset[S][1];
+  const int d = S == 0 ? 11 : 51, e = S == 0 ? 12 : 52;  // d2, e2 / d7, e7
+  const int d_stop = S == 0 ? 19 : 43, e_stop = S == 0 ? 20 : 44;
+  if (((P & sqbit(d)) && (b.blocker & sqbit(d_stop))) ||
+      ((P & sqbit(e)) && (b.blocker & sqbit(e_stop))))
+    return -48;
+  return 0;
+}
+
+// Passed pawns that the enemy king cannot catch when the enemy has no pieces.
+int PawnRace(const Board& b, int S, int K) {
+  if (!passed[S] || b.piecematerial[S ^ 1] != 0) return 0;
+  const bool to_move = S == b.side;
+  int s = 0;
+  for (BitBoard set = passed[S]; set;) {
+    const int q = leadz(set);
+    set &= bitboards.SquareClear[q];
+    const BitBoard zone = bitboards.PawnSquareZone[S][q];
+    const bool outside =
+        to_move ? !(zone & sqbit(K)) : !(zone & bitboards.StepTargets[6][K]);
+    if (outside) s += 2 * Passed[S][SquareRank(q)];
+  }
+  return s;
+}
+
+// Pawns near the enemy king when the kings stand on opposite wings.
+int PawnStorm(const Board& b, int S, int K) {
+  const int df = SquareFile(b.kingsq[0]) - SquareFile(b.kingsq[1]);
+  if ((df > 3 || df < -3) && b.phase <= 5) {
+    const int kf = SquareFile(K);
+    BitBoard files = bitboards.FileMask[kf] | bitboards.NeighbourFiles[kf];
+    int s = 0;
+    for (BitBoard set = b.pieceset[S][1] & files; set;) {
+      const int q = leadz(set);
+      set &= bitboards.SquareClear[q];
+      s += 10 * (5 - distance[q][K]);
+    }
+    return s;
+  }
+  return 0;
+}
+
+inline int PawnTerm(const Board& b, const SearchParams& params, int S) {
+  if (!b.pieceset[S][1]) {
+    passed[S] = weaked[S] = 0;
+    return 0;
+  }
+  const uint32_t key = (uint32_t)(b.pawnhashkey >> 32);
+  PawnHashEntry* entry = PawnTab[S] ? &PawnTab[S][b.pawnhashkey & PHashMask] : nullptr;
+  int s;
+  if (entry && entry->key == key && entry->phase == b.phase) {
+    s = entry->score;
+    passed[S] = entry->passed;
+    weaked[S] = entry->weak;
+  } else {
+    s = PawnStructure(b, params, S, passed[S], weaked[S]);
+    if (entry) {
+      entry->key = key;
+      entry->passed = passed[S];
+      entry->weak = weaked[S];
+      entry->score = s;
+      entry->phase = b.phase;
+    }
+  }
+  const int K = b.kingsq[S ^ 1];
+  s += PawnWedge(b, S, K);
+  s += ConnectedPassers(b, S, K);
+  s += BlockedCentre(b, S);
+  s += PawnRace(b, S, K);
+  s += PawnStorm(b, S, K);
+  return s;
+}
+
+}  // namespace

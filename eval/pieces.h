@@ -1,0 +1,157 @@
+// The development, knight, bishop, rook and queen terms. Inline, so that each build of the
+// evaluation driver (evaluate.cpp) compiles them into itself; pieces.cpp gives them their
+// public names.
+#pragma once
+
+#include "eval/bits.h"
+#include "eval/eval.h"
+#include "eval/xray.h"
+
+namespace {
+constexpr BitBoard kEdgeRing = 0xFF818181818181FFULL;
+
+// The squares near each king that the mobility of a side's men counts: within king distance
+// 2 of its own king and of the enemy king.
+struct KingZones {
+  BitBoard own, their;
+};
+
+inline KingZones KingZonesOf(const Board& b, int S) {
+  return {bitboards.WithinDist[b.kingsq[S]][2], bitboards.WithinDist[b.kingsq[S ^ 1]][2]};
+}
+
+// Mobility and placement of a man from its x-ray attacks A.
+inline int Mobility(BitBoard A, const KingZones& z) {
+  return bitcount(A & z.own) + bitcount(A & z.their) + 4 * bitcount(A) +
+         4 * bitcount(A & bitboards.RingMask[4]);
+}
+
+// Outpost square not attackable by enemy pawns; the bonus doubles when a pawn defends it.
+inline int OutpostBonus(const Board& b, int a, int S, int bonus) {
+  if (!Outpost[S][a]) return 0;
+  const BitBoard E = b.pieceset[S ^ 1][1];
+  if (E & bitboards.PassedZone[S][a] & bitboards.NeighbourFiles[SquareFile(a)]) return 0;
+  const bool defended = b.pieceset[S][1] & bitboards.StepTargets[ptype[S ^ 1]][a];
+  return defended ? 2 * bonus : bonus;
+}
+
+// Rook on a file holding a passed pawn: behind it is good, in front of it bad. `up` is the
+// direction from the rook towards the pawn's promotion rank.
+inline int RookAndPasser(int a, BitBoard passers, BitBoard ranks, int up) {
+  const BitBoard file = bitboards.FileMask[SquareFile(a)];
+  if (!(passers & ranks & file)) return 0;
+  const int down = up == 7 ? 4 : 7;
+  const BitBoard ahead = bitboards.RayMask[a][up] & passers;
+  if (ahead && !(ahead & (ahead - 1))) return 6;
+  if (bitboards.RayMask[a][down] & passers) return -10;
+  return 0;
+}
+
+inline int KnightTerm(const Board& b, int S, const KingZones& zones) {
+  BitBoard set = b.pieceset[S][2];
+  if (!set) return 0;
+  int s = -30 * bitcount(set & pinned);
+  while (set) {
+    const int a = PopFirst(set);
+    s += Mobility(bitboards.StepTargets[2][a], zones);
+    if (kEdgeRing & sqbit(a)) s -= 13;
+    s += OutpostBonus(b, a, S, 10);
+    if (bitboards.StepTargets[2][a] & weaked[S ^ 1]) s += 2;
+  }
+  return s;
+}
+
+inline int BishopTerm(const Board& b, int S, const KingZones& zones) {
+  const BitBoard bishops = b.pieceset[S][3];
+  if (!bishops) return 0;
+  const int K = b.kingsq[S];
+  const int home = S == 0 ? 0 : 7;  // rank of the king's first row
+  const bool king_short = SquareRank(K) == home && SquareFile(K) >= 5;
+  const bool king_long = SquareRank(K) == home && SquareFile(K) <= 2;
+  const int g_fian = S == 0 ? 14 : 54, b_fian = S == 0 ? 9 : 49;  // g2/b2, g7/b7
+  const BitBoard* own = b.pieceset[S];
+  int s = -30 * bitcount(bishops & pinned);
+  for (BitBoard set = bishops; set;) {
+    const int a = PopFirst(set);
+    const BitBoard seen = SlideAtaks[a][0];
+    s += Mobility(XRayDiagonals(b, a, seen, own), zones);
+    s += OutpostBonus(b, a, S, 8);
+    if ((king_short && a == g_fian) || (king_long && a == b_fian)) s += 8;
+    if (seen & weaked[S ^ 1]) s += 2;
+  }
+  if (bitcount(bishops) >= 2) s += 18;
+  return s;
+}
+
+inline int RookTerm(const Board& b, int S, const KingZones& zones) {
+  BitBoard set = b.pieceset[S][4];
+  if (!set) return 0;
+  const int X = S ^ 1;
+  const int KX = b.kingsq[X];
+  const BitBoard own_pawns = b.pieceset[S][1], their_pawns = b.pieceset[X][1];
+  constexpr BitBoard kRanks5to8 = 0x00000000FFFFFFFFULL;
+  constexpr BitBoard kRanks1to4 = 0xFFFFFFFF00000000ULL;
+  const BitBoard* own = b.pieceset[S];
+  int s = -50 * bitcount(set & pinned);
+  while (set) {
+    const int a = PopFirst(set);
+    const int f = SquareFile(a);
+    const BitBoard file = bitboards.FileMask[f];
+    const BitBoard seen = SlideAtaks[a][1];
+    s += Mobility(XRayLines(b, a, seen, own), zones);
+    if (b.phase > 6) {
+      s += RookAndPasser(a, passed[0], kRanks5to8, 7);
+    } else if (!(own_pawns & file)) {
+      if (f == 5 && SquareFile(KX) >= 4) s += 40;
+      s += (their_pawns & file) ? 5 : 11;
+    }
+    s += RookAndPasser(a, passed[1], kRanks1to4, 4);
+    if (seen & weaked[X]) s += 2;
+    if (SquareRank(a) == rank7[S]) {
+      if (SquareRank(KX) == rank8[S])
+        s += 30;
+      else if (their_pawns & bitboards.RankMask[SquareRank(a)])
+        s += 30;
+    }
+  }
+  return s;
+}
+
+inline int QueenTerm(const Board& b, const SearchParams& params, int S,
+                     const KingZones& zones) {
+  BitBoard set = b.pieceset[S][5];
+  if (!set) return S == params.computer_side ? -25 : 0;
+  const int KX = b.kingsq[S ^ 1];
+  const BitBoard* own = b.pieceset[S];
+  int s = -90 * bitcount(set & pinned);
+  while (set) {
+    const int a = PopFirst(set);
+    const BitBoard diag = SlideAtaks[a][0], lines = SlideAtaks[a][1];
+    s += Mobility(XRayDiagonals(b, a, diag, own) | XRayLines(b, a, lines, own), zones);
+    if (distance[a][KX] < 3) s += 12;
+    if ((diag | lines) & weaked[S ^ 1]) s += 2;
+  }
+  return s;
+}
+
+inline int DevelopmentTerm(const Board& b, const SearchParams&, int S) {
+  constexpr BitBoard kKnightHome[2] = {sqbit(B1) | sqbit(G1), sqbit(B8) | sqbit(G8)};
+  constexpr BitBoard kBishopHome[2] = {sqbit(C1) | sqbit(F1), sqbit(C8) | sqbit(F8)};
+  const BitBoard* own = b.pieceset[S];
+  // The two home sets are disjoint, so one count covers both.
+  int s = -8 * bitcount((own[2] & kKnightHome[S]) | (own[3] & kBishopHome[S]));
+  if (b.castled[S] || b.plycount > 37) return s;
+  s -= 8;
+  const int32_t* mv = b.mvboard;
+  if (mv[b.kingsq[S]] > 0) s -= 20;
+  int rooks = 0, minors = 0, pawns = 0;
+  for (BitBoard set = own[4]; set;) rooks += mv[PopFirst(set)] > 0;
+  if (own[5] && mv[leadz(own[5])] > 0) s -= 40;
+  for (BitBoard set = own[2] | own[3]; set;) minors += mv[PopFirst(set)] > 1;
+  // Wing pawns (files a, b, g, h) pay for one move, centre pawns for a second.
+  constexpr BitBoard kWings = 0xC3C3C3C3C3C3C3C3ULL;
+  for (BitBoard set = own[1] & kWings; set;) pawns += mv[PopFirst(set)] > 0;
+  for (BitBoard set = own[1] & ~kWings; set;) pawns += mv[PopFirst(set)] > 1;
+  return s - 20 * rooks - 7 * minors - 6 * pawns;
+}
+}  // namespace
