@@ -114,3 +114,27 @@ TEST(BookCommand, AddCreatesOrRewritesTheBook) {
   EXPECT_EQ(r.file("book.dat").size(), book.size());
   EXPECT_EQ(parse_records(r.file("book.dat")).size(), 3u);
 }
+
+// A book compiled from a real collection answers the engine's first moves, the best one or
+// one drawn by weight; the log tells a book move from a searched one.
+TEST(BookPlay, EngineOpensFromABookBuiltFromTheCollection) {
+  VEX_NEED_TESTDATA(pgn, "pgn/carlsen.pgn");
+  RunOptions build;
+  build.input = "book add " + pgn + "\n";
+  build.empty_book = false;
+  build.timeout_ms = 120000;
+  RunResult built = run_program(build);
+  ASSERT_EQ(built.status, 0) << built.err;
+  const std::string book = built.file("book.dat");
+  ASSERT_GT(book.size(), 9u + 14u * 1000u);  // thousands of positions
+
+  for (const char* mode : {"best", "random"}) {
+    RunOptions play;
+    play.input = std::string("book ") + mode + "\nsd 2\ngo\n";
+    play.files = {{"book.dat", book}};
+    RunResult r = run_program(play);
+    EXPECT_TRUE(contains(r.out, "move ")) << mode << r.out;
+    EXPECT_TRUE(contains(r.log(), "OUT: BookMove!")) << mode;
+    EXPECT_FALSE(contains(r.log(), "Entered Iterate() for analyzing.")) << mode;
+  }
+}
