@@ -129,6 +129,23 @@ std::string match_script(const Match& match, const std::string& xvfb, const std:
          "exit $status\n";
 }
 
+// The games the interface saved load back into vexchess without a complaint, each with its
+// result.
+void expect_games_load_back(const Match& match, const std::string& pgn, int count) {
+  RunOptions o;
+  o.files["games.pgn"] = pgn;
+  for (int i = 0; i < count; i++) o.input += "pgnload games.pgn " + std::to_string(i) + "\nshow game\n";
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 0) << match.name;
+  static const std::regex complaint("Illegal move|Error|File position exceeded");
+  EXPECT_FALSE(std::regex_search(r.out, complaint)) << match.name << "\n" << r.out;
+  EXPECT_FALSE(contains(r.log(), "Game has errors.")) << match.name << "\n" << r.out;
+  static const std::regex result("\\[Result \"(1-0|0-1|1/2-1/2)\"\\]");
+  const auto results = std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), result),
+                                     std::sregex_iterator());
+  EXPECT_EQ(results, count) << match.name << "\n" << r.out;
+}
+
 void play_match(const Match& match, const std::string& xvfb, const std::string& xboard,
                 const std::string& fairymax) {
   RunOptions o;
@@ -153,6 +170,7 @@ void play_match(const Match& match, const std::string& xvfb, const std::string& 
     EXPECT_FALSE(std::regex_search(g.ending, bad_end))
         << match.name << ": game ended by {" << g.ending << "}\n" << r.file("games.pgn");
   }
+  expect_games_load_back(match, r.file("games.pgn"), static_cast<int>(games.size()));
   std::printf("%s: %d games in %.1f s\n", match.name.c_str(), match.games, seconds);
   for (const PlayedGame& g : games)
     std::printf("  %s after %d moves {%s}\n", g.result.c_str(), g.moves, g.ending.c_str());
