@@ -73,11 +73,14 @@ int SwapOff(const Board& b, Move move) {
     n++;
     c ^= 1;
   }
+  // Back up from the end: at an even index the other side chooses (the smaller), at an odd
+  // index the moving side (the larger).
+  int value = gain[n - 1];
   for (int k = n - 2; k >= 0; k--) {
     if (k % 2 == 0)
-      gain[k] = gain[k] < gain[k + 1] ? gain[k] : gain[k + 1];
+      value = gain[k] < value ? gain[k] : value;
     else
-      gain[k] = gain[k] > gain[k + 1] ? gain[k] : gain[k + 1];
+      value = gain[k] > value ? gain[k] : value;
   }
-  return gain[0];
+  return value;
 }
