@@ -130,13 +130,9 @@ int ConnectedPassers(const Board& b, int S, int K) {
 
 // A centre pawn on its second rank with its stop square occupied.
 int BlockedCentre(const Board& b, int S) {
-  const BitBoard P = b.pieceset[S][1];
-  const int d = S == 0 ? 11 : 51, e = S == 0 ? 12 : 52;  // d2, e2 / d7, e7
-  const int d_stop = S == 0 ? 19 : 43, e_stop = S == 0 ? 20 : 44;
-  if (((P & sqbit(d)) && (b.blocker & sqbit(d_stop))) ||
-      ((P & sqbit(e)) && (b.blocker & sqbit(e_stop))))
-    return -48;
-  return 0;
+  const BitBoard home = b.pieceset[S][1] & (S == 0 ? sqbit(D2) | sqbit(E2) : sqbit(D7) | sqbit(E7));
+  const BitBoard stops = S == 0 ? home >> 8 : home << 8;
+  return (stops & b.blocker) ? -48 : 0;
 }
 
 // Passed pawns that the enemy king cannot catch when the enemy has no pieces.

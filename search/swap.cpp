@@ -15,29 +15,19 @@ inline int Cheapest(const Board& b, BitBoard set, int side, int& code) {
   return -1;
 }
 
-// The slide attacks from t that reach a diagonal or a straight slider of either side; each
-// set is empty when no such slider stands on those lines.
-struct SlidesTo {
-  BitBoard diagonal, straight;
-};
-
-inline SlidesTo SlidesToSquare(const Board& b, int t) {
+// Every man of either side attacking t, to be split by colour through `friends`; the slide
+// attacks from t are looked up only when a slider stands on those lines.
+inline BitBoard AttackersOfBoth(const Board& b, int t) {
   const BitBoard (*p)[7] = b.pieceset;
-  const BitBoard d = p[0][bishop] | p[0][queen] | p[1][bishop] | p[1][queen];
-  const BitBoard s = p[0][rook] | p[0][queen] | p[1][rook] | p[1][queen];
-  SlidesTo r = {0, 0};
-  if (bitboards.StepTargets[bishop][t] & d) r.diagonal = SlideBishop(b, t);
-  if (bitboards.StepTargets[rook][t] & s) r.straight = SlideRook(b, t);
-  return r;
-}
-
-// The men of `side` attacking t: AttackTo, with the slide attacks looked up once for both sides.
-inline BitBoard AttackersOf(const Board& b, int t, int side, const SlidesTo& slides) {
-  const BitBoard* p = b.pieceset[side];
-  return (bitboards.StepTargets[knight][t] & p[knight]) |
-         (bitboards.StepTargets[king][t] & p[king]) |
-         (bitboards.StepTargets[ptype[side ^ 1]][t] & p[pawn]) |
-         (slides.diagonal & (p[bishop] | p[queen])) | (slides.straight & (p[rook] | p[queen]));
+  BitBoard set = (bitboards.StepTargets[knight][t] & (p[0][knight] | p[1][knight])) |
+                 (bitboards.StepTargets[king][t] & (p[0][king] | p[1][king])) |
+                 (bitboards.StepTargets[ptype[1]][t] & p[0][pawn]) |
+                 (bitboards.StepTargets[ptype[0]][t] & p[1][pawn]);
+  const BitBoard diagonal = p[0][bishop] | p[0][queen] | p[1][bishop] | p[1][queen];
+  if (bitboards.StepTargets[bishop][t] & diagonal) set |= SlideBishop(b, t) & diagonal;
+  const BitBoard straight = p[0][rook] | p[0][queen] | p[1][rook] | p[1][queen];
+  if (bitboards.StepTargets[rook][t] & straight) set |= SlideRook(b, t) & straight;
+  return set;
 }
 }  // namespace
 
@@ -46,15 +36,15 @@ int SwapOff(const Board& b, Move move) {
   const int side = (b.friends[0] & bitboards.SquareBit[f]) ? 0 : 1;
   const int promo = MovePromotion(move);
   const int mover = b.cboard[f];
-  const SlidesTo slides = SlidesToSquare(b, t);
+  const BitBoard attackers = AttackersOfBoth(b, t);
   BitBoard atk[2];
   BitBoard own_xray = 0;
-  atk[side ^ 1] = AttackersOf(b, t, side ^ 1, slides);
+  atk[side ^ 1] = attackers & b.friends[side ^ 1];
   if (xray[mover]) AddXrayPiece(b, t, f, side, own_xray, atk[side ^ 1]);
   // A plain capture that nothing can answer wins its victim; the mover's own side need not
   // be looked at.
   if (!atk[side ^ 1] && !promo && !(move & MoveEnPassant)) return Value[b.cboard[t]];
-  atk[side] = (AttackersOf(b, t, side, slides) & bitboards.SquareClear[f]) | own_xray;
+  atk[side] = (attackers & b.friends[side] & bitboards.SquareClear[f]) | own_xray;
 
   int gain[40];
   int stake;
@@ -83,11 +73,14 @@ int SwapOff(const Board& b, Move move) {
     n++;
     c ^= 1;
   }
+  // Back up from the end: at an even index the other side chooses (the smaller), at an odd
+  // index the moving side (the larger).
+  int value = gain[n - 1];
   for (int k = n - 2; k >= 0; k--) {
     if (k % 2 == 0)
-      gain[k] = gain[k] < gain[k + 1] ? gain[k] : gain[k + 1];
+      value = gain[k] < value ? gain[k] : value;
     else
-      gain[k] = gain[k] > gain[k + 1] ? gain[k] : gain[k + 1];
+      value = gain[k] > value ? gain[k] : value;
   }
-  return gain[0];
+  return value;
 }
