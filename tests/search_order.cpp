@@ -112,10 +112,11 @@ TEST_F(OrderTest, EvasionScoresFollowTheTableMoveCapturesAndKillers) {
   for (int i = 0; i < list.count; i++) {
     const Move m = list.moves[i].move;
     const int extra = taxicab[MoveFrom(m)][35] - taxicab[MoveTo(m)][28];
-    if (MoveTo(m) == D2)
+    if (MoveTo(m) == D2) {
       EXPECT_EQ(list.moves[i].score, 1100 - 2000 - 47999 + extra);
-    else if (MoveTo(m) == F1)
+    } else if (MoveTo(m) == F1) {
       EXPECT_EQ(list.moves[i].score, 50000 + extra);
+    }
   }
 }
 
@@ -126,8 +127,9 @@ TEST_F(OrderTest, QuiescenceCaptureScores) {
   SortCaptures(b, list);
   for (int i = 0; i < list.count; i++) {
     const std::string m = AlgbrMove(list.moves[i].move);
-    if (m == "c3d5") EXPECT_EQ(list.moves[i].score, 100);
-    if (m == "e4d5") EXPECT_EQ(list.moves[i].score, 100);  // undefended
+    if (m == "c3d5" || m == "e4d5") {  // the pawn is undefended
+      EXPECT_EQ(list.moves[i].score, 100) << m;
+    }
   }
 }
 
