@@ -14,8 +14,7 @@ constexpr BitBoard kFileH = 0x0101010101010101ULL;
 // Adds to `out` the single enemy man standing between each target and the slider on `from`.
 inline void PinsFrom(const Board& b, int from, BitBoard targets, int enemy, BitBoard& out) {
   while (targets) {
-    const int t = leadz(targets);
-    targets &= bitboards.SquareClear[t];
+    const int t = PopLast(targets);
     const BitBoard between = bitboards.LineTo[from][t] & bitboards.SquareClear[t] & b.blocker;
     // One man between, and it is the enemy's.
     if ((between & b.friends[enemy]) && !(between & (between - 1))) out |= between;
@@ -32,17 +31,17 @@ inline void AttackMaps(const Board& b) {
     else
       a[1] = ((p & ~kFileH) << 7) | ((p & ~kFileA) << 9);
     BitBoard n = 0, d = 0, r = 0, q = 0;
-    for (BitBoard set = own[2]; set;) n |= bitboards.StepTargets[2][PopFirst(set)];
+    for (BitBoard set = own[2]; set;) n |= bitboards.StepTargets[2][PopLast(set)];
     for (BitBoard set = own[3]; set;) {
-      const int sq = PopFirst(set);
+      const int sq = PopLast(set);
       d |= SlideAtaks[sq][0] = SlideBishop(b, sq);
     }
     for (BitBoard set = own[4]; set;) {
-      const int sq = PopFirst(set);
+      const int sq = PopLast(set);
       r |= SlideAtaks[sq][1] = SlideRook(b, sq);
     }
     for (BitBoard set = own[5]; set;) {
-      const int sq = PopFirst(set);
+      const int sq = PopLast(set);
       q |= (SlideAtaks[sq][0] = SlideBishop(b, sq)) | (SlideAtaks[sq][1] = SlideRook(b, sq));
     }
     a[2] = n;
@@ -58,7 +57,7 @@ inline void AttackMaps(const Board& b) {
 inline void PinsBy(const Board& b, int code, BitBoard sliders, BitBoard targets, int enemy,
                    BitBoard& out) {
   while (sliders) {
-    const int sq = PopFirst(sliders);
+    const int sq = PopLast(sliders);
     PinsFrom(b, sq, targets & bitboards.StepTargets[code][sq], enemy, out);
   }
 }

@@ -8,3 +8,11 @@ static inline constexpr BitBoard sqbit(int sq) { return 0x8000000000000000ULL >>
 
 // Highest-numbered square of a non-empty set (the least significant bit).
 static inline int lastsq(BitBoard b) { return 63 - __builtin_ctzll(b); }
+// Takes the highest-numbered square out of a non-empty set and returns it: for the loops whose
+// result does not depend on the order of the squares, where clearing the lowest bit is
+// quicker than PopFirst.
+static inline int PopLast(BitBoard& b) {
+  const int sq = lastsq(b);
+  b &= b - 1;
+  return sq;
+}

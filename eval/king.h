@@ -38,8 +38,7 @@ int EndgameKing(const Board& b, int S, int K) {
           bitcount(A & bitboards.WithinDist[K][2]) + 4 * bitcount(A) +
           4 * bitcount(A & bitboards.RingMask[4]);
   for (BitBoard set = b.pieceset[0][1] | b.pieceset[1][1]; set;) {
-    const int q = leadz(set);
-    set &= bitboards.SquareClear[q];
+    const int q = PopLast(set);
     if (b.pieceset[0][1] & sqbit(q)) {
       const int front = q + 8 <= 63 ? q + 8 : q;  // a pawn on the last rank has no front
       s += 5 - 10 * distance[K][front];

@@ -40,7 +40,7 @@ int PawnStructure(const Board& b, const SearchParams& params, int S, BitBoard& p
   pass = weak = 0;
 
   for (BitBoard set = P; set;) {
-    const int q = PopFirst(set);
+    const int q = PopLast(set);
     const BitBoard file = bitboards.FileMask[SquareFile(q)];
     s += PawnSq[S][q];
 
@@ -141,8 +141,7 @@ int PawnRace(const Board& b, int S, int K) {
   const bool to_move = S == b.side;
   int s = 0;
   for (BitBoard set = passed[S]; set;) {
-    const int q = leadz(set);
-    set &= bitboards.SquareClear[q];
+    const int q = PopLast(set);
     const BitBoard zone = bitboards.PawnSquareZone[S][q];
     const bool outside =
         to_move ? !(zone & sqbit(K)) : !(zone & bitboards.StepTargets[6][K]);
@@ -159,8 +158,7 @@ int PawnStorm(const Board& b, int S, int K) {
     BitBoard files = bitboards.FileMask[kf] | bitboards.NeighbourFiles[kf];
     int s = 0;
     for (BitBoard set = b.pieceset[S][1] & files; set;) {
-      const int q = leadz(set);
-      set &= bitboards.SquareClear[q];
+      const int q = PopLast(set);
       s += 10 * (5 - distance[q][K]);
     }
     return s;

@@ -52,7 +52,7 @@ inline int KnightTerm(const Board& b, int S, const KingZones& zones) {
   if (!set) return 0;
   int s = -30 * bitcount(set & pinned);
   while (set) {
-    const int a = PopFirst(set);
+    const int a = PopLast(set);
     s += Mobility(bitboards.StepTargets[2][a], zones);
     if (kEdgeRing & sqbit(a)) s -= 13;
     s += OutpostBonus(b, a, S, 10);
@@ -72,7 +72,7 @@ inline int BishopTerm(const Board& b, int S, const KingZones& zones) {
   const BitBoard* own = b.pieceset[S];
   int s = -30 * bitcount(bishops & pinned);
   for (BitBoard set = bishops; set;) {
-    const int a = PopFirst(set);
+    const int a = PopLast(set);
     const BitBoard seen = SlideAtaks[a][0];
     s += Mobility(XRayDiagonals(b, a, seen, own), zones);
     s += OutpostBonus(b, a, S, 8);
@@ -94,7 +94,7 @@ inline int RookTerm(const Board& b, int S, const KingZones& zones) {
   const BitBoard* own = b.pieceset[S];
   int s = -50 * bitcount(set & pinned);
   while (set) {
-    const int a = PopFirst(set);
+    const int a = PopLast(set);
     const int f = SquareFile(a);
     const BitBoard file = bitboards.FileMask[f];
     const BitBoard seen = SlideAtaks[a][1];
@@ -125,7 +125,7 @@ inline int QueenTerm(const Board& b, const SearchParams& params, int S,
   const BitBoard* own = b.pieceset[S];
   int s = -90 * bitcount(set & pinned);
   while (set) {
-    const int a = PopFirst(set);
+    const int a = PopLast(set);
     const BitBoard diag = SlideAtaks[a][0], lines = SlideAtaks[a][1];
     s += Mobility(XRayDiagonals(b, a, diag, own) | XRayLines(b, a, lines, own), zones);
     if (distance[a][KX] < 3) s += 12;
@@ -145,13 +145,13 @@ inline int DevelopmentTerm(const Board& b, const SearchParams&, int S) {
   const int32_t* mv = b.mvboard;
   if (mv[b.kingsq[S]] > 0) s -= 20;
   int rooks = 0, minors = 0, pawns = 0;
-  for (BitBoard set = own[4]; set;) rooks += mv[PopFirst(set)] > 0;
+  for (BitBoard set = own[4]; set;) rooks += mv[PopLast(set)] > 0;
   if (own[5] && mv[leadz(own[5])] > 0) s -= 40;
-  for (BitBoard set = own[2] | own[3]; set;) minors += mv[PopFirst(set)] > 1;
+  for (BitBoard set = own[2] | own[3]; set;) minors += mv[PopLast(set)] > 1;
   // Wing pawns (files a, b, g, h) pay for one move, centre pawns for a second.
   constexpr BitBoard kWings = 0xC3C3C3C3C3C3C3C3ULL;
-  for (BitBoard set = own[1] & kWings; set;) pawns += mv[PopFirst(set)] > 0;
-  for (BitBoard set = own[1] & ~kWings; set;) pawns += mv[PopFirst(set)] > 1;
+  for (BitBoard set = own[1] & kWings; set;) pawns += mv[PopLast(set)] > 0;
+  for (BitBoard set = own[1] & ~kWings; set;) pawns += mv[PopLast(set)] > 1;
   return s - 20 * rooks - 7 * minors - 6 * pawns;
 }
 }  // namespace

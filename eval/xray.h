@@ -22,7 +22,7 @@ static inline BitBoard XRay(const Board& b, int sq, int dir, BitBoard see_throug
 static inline BitBoard XRayExtend(const Board& b, int sq, BitBoard seen, BitBoard see_through) {
   BitBoard a = seen;
   for (BitBoard hit = seen & see_through; hit;) {
-    const int h = PopFirst(hit);
+    const int h = PopLast(hit);
     a |= XRay(b, sq, directions[sq][h], see_through);
   }
   return a;

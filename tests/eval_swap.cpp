@@ -1,6 +1,7 @@
 // Static exchange values, attack maps, pins, hanging men and the small attack terms.
 #include "tests/eval_fixture.h"
 
+#include "moves/generate.h"
 #include "moves/move.h"
 #include "search/swap.h"
 
@@ -80,6 +81,51 @@ TEST_F(EvalTest, AttackXFromSeesThroughOwnBatteries) {
   EXPECT_EQ(AttackXFrom(b, A3, 0) & Squares({B4, C5, D6}), Squares({B4, C5}));
   EXPECT_EQ(AttackXFrom(b, A3, 0) & Squares({A1, A2}), Squares({A1, A2}));
   EXPECT_EQ(AttackXFrom(b, D4, 0), 0u);  // empty square
+}
+
+namespace {
+// AttackXFrom walked square by square: each line of the man on sq runs on while the squares
+// are empty or hold a man of `side` that moves along that kind of line.
+BitBoard XRayWalk(const Board& b, int sq, int side) {
+  const int code = b.cboard[sq];
+  if (code < bishop || code > queen) return AttackXFrom(b, sq, side);  // steps, not lines
+  static const int kLines[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1},
+                                   {0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+  BitBoard set = 0;
+  for (int l = code == rook ? 4 : 0; l < (code == bishop ? 4 : 8); l++) {
+    const BitBoard see = b.pieceset[side][queen] | b.pieceset[side][l < 4 ? bishop : rook];
+    int f = SquareFile(sq) + kLines[l][0], r = SquareRank(sq) + kLines[l][1];
+    for (; f >= 0 && f < 8 && r >= 0 && r < 8; f += kLines[l][0], r += kLines[l][1]) {
+      const BitBoard bit = bitboards.SquareBit[SquareMake(f, r)];
+      set |= bit;
+      if ((b.blocker & bit) && !(see & bit)) break;
+    }
+  }
+  return set;
+}
+}  // namespace
+
+TEST_F(EvalTest, AttackXFromAgreesWithASquareBySquareWalk) {
+  // Batteries on ranks, files and diagonals, the positions one move on included.
+  const char* const roots[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
+      "1q1r2k1/1b1r1ppp/8/8/3B4/2Q5/1B1R4/3R2K1 b - - 0 1",
+      "QQ2k3/1Q6/2B5/8/4b3/8/6q1/R3K2q w - - 0 1",
+  };
+  for (const char* fen : roots) {
+    Board root = Pos(fen);
+    MoveList list;
+    GenMoves(root, list);
+    for (int i = -1; i < list.count; i++) {
+      Board b = root;
+      if (i >= 0) MoveMake(b, list.moves[i].move);
+      for (int sq = 0; sq < 64; sq++)
+        for (int side = 0; side < 2; side++)
+          ASSERT_EQ(AttackXFrom(b, sq, side), XRayWalk(b, sq, side)) << fen << " move " << i
+                                                                     << " square " << sq;
+    }
+  }
 }
 
 TEST_F(EvalTest, FindPinsShieldOfAMoreValuableMan) {
