@@ -21,7 +21,7 @@ const char* const kLongGame =
     "Qf4+ Ka7 Rhe1 d4 Nd5 Nbxd5 exd5 Qd6 Rxd4 cxd4 Re7+ Kb6 Qxd4+ Kxa5 b4+ Ka4 "
     "Qc3 Qxd5 Ra7 Bb7 Rxb7 Qc4";
 
-struct GameSpec {
+struct GameOutline {
   const char* white;
   const char* black;
   const char* white_title;
@@ -30,17 +30,17 @@ struct GameSpec {
   const char* moves;
 };
 
-void make_game(Game& game, const GameSpec& spec) {
+void make_game(Game& game, const GameOutline& outline) {
   GameInit(game);
   GameNew(game);
-  my_string_set(&game.white, spec.white);
-  my_string_set(&game.black, spec.black);
-  my_string_set(&game.white_title, spec.white_title);
-  my_string_set(&game.black_title, spec.black_title);
-  game.result = spec.result;
+  my_string_set(&game.white, outline.white);
+  my_string_set(&game.black, outline.black);
+  my_string_set(&game.white_title, outline.white_title);
+  my_string_set(&game.black_title, outline.black_title);
+  game.result = outline.result;
   Board board;
   std::vector<Move> moves;
-  ASSERT_TRUE(play(board, GAME_START_FEN, spec.moves, &moves)) << spec.moves;
+  ASSERT_TRUE(play(board, GAME_START_FEN, outline.moves, &moves)) << outline.moves;
   for (size_t i = 0; i < moves.size(); i++) game.moves[i].move = moves[i];
   game.end_ply = static_cast<int>(moves.size());
 }
@@ -76,9 +76,9 @@ class BookBuildTest : public InTempDir {
     BookClear(book_);
     InTempDir::TearDown();
   }
-  void add(const GameSpec& spec) {
+  void add(const GameOutline& outline) {
     Game game;
-    make_game(game, spec);
+    make_game(game, outline);
     BookAddGame(book_, game);
     free_game(game);
   }
@@ -162,11 +162,11 @@ TEST_F(BookBuildTest, UnfinishedGameAddsPositionsWithoutCounts) {
 // The same games a second time, through the file: every count doubles and every position
 // is a duplicate.
 TEST_F(BookBuildTest, SameGamesTwiceDoubleTheCounts) {
-  const GameSpec games[] = {
+  const GameOutline games[] = {
       {"Carlsen,M", "Anand,V", nullptr, nullptr, GAME_WHITE_WINS, "e4 e5 Nf3 Nc6"},
       {"Carlsen,M", "Anand,V", nullptr, nullptr, GAME_DRAWN, "e4 c5"},
   };
-  for (const GameSpec& g : games) add(g);
+  for (const GameOutline& g : games) add(g);
   EXPECT_EQ(book_.added, 5u);
   EXPECT_EQ(book_.duplicates, 1u);
   ASSERT_EQ(BookBuilderClose(book_), BOOK_OK);
@@ -176,7 +176,7 @@ TEST_F(BookBuildTest, SameGamesTwiceDoubleTheCounts) {
 
   ASSERT_EQ(BookBuilderOpen(book_), BOOK_OK);
   EXPECT_EQ(book_.count, 5u);
-  for (const GameSpec& g : games) add(g);
+  for (const GameOutline& g : games) add(g);
   EXPECT_EQ(book_.added, 0u);
   EXPECT_EQ(book_.duplicates, 6u);
   ASSERT_EQ(BookBuilderClose(book_), BOOK_OK);
