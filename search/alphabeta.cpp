@@ -38,13 +38,6 @@ inline int Balance(const Board& b) { return b.material[b.side] - b.material[b.si
 // The same, for the side that just moved.
 inline int BalanceAfterMove(const Board& b) { return b.material[b.side ^ 1] - b.material[b.side]; }
 
-// A pawn move to a square with no enemy pawn ahead on its own or the neighbouring files.
-inline bool MakesPasser(const Board& b, Move m) {
-  const int to = MoveTo(m);
-  return b.cboard[MoveFrom(m)] == pawn &&
-         !(bitboards.PassedZone[b.side][to] & b.pieceset[b.side ^ 1][pawn]);
-}
-
 // The position occurred before with the same side to move, at least four plies back and
 // since the last irreversible move.
 inline bool IsRepetition(const Board& b) {
@@ -55,11 +48,6 @@ inline bool IsRepetition(const Board& b) {
   for (; i >= 0; i -= 2)
     if (b.keyhistory[i] == b.hashkey) return true;
   return false;
-}
-
-inline void PollAndClock(const SearchParams& params, const SearchData& data, SearchStats& stats) {
-  SearchPoll(data, stats);
-  if (!FlagIsSet(FLAG_PONDERING) && stats.nodes % 4096 == 0) SearchCheckTime(params, data, stats);
 }
 
 inline int ChildType(int t) { return t == NodePV ? NodePV : t == NodeCut ? NodeAll : NodeCut; }
@@ -266,7 +254,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
   int legal = 0;
   for (; have; have = PickNext(b, data, state, e, ply, incheck)) {
     mv = e->move;
-    const bool passer = MakesPasser(b, mv);
+    const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
     MoveMakeEx(b, data, ply, mv, u);
     if (b.xincheck) {
       MoveUnMakeEx(b, data, u);
@@ -302,14 +290,14 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
   }
 
   for (;;) {
-    PollAndClock(params, data, stats);
+    SearchAfterMove(params, data, stats);
     if (search.MateDistancePruning && best + ply == 10000) break;
     bool searched = false;
     while (!searched) {
       if (!PickNext(b, data, state, e, ply, incheck)) goto finish;
       count++;
       mv = e->move;
-      const bool passer = MakesPasser(b, mv);
+      const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
       MoveMakeEx(b, data, ply, mv, u);
       if (b.xincheck ||
           (futility && alpha >= BalanceAfterMove(b) + margin && !b.incheck && !passer)) {

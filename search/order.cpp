@@ -14,11 +14,6 @@ inline int32_t HistoryScore(const SearchData& data, int side, Move m) {
 // Centre bonus of a move: away from d5 and towards e4.
 inline int CentreScore(Move m) { return taxicab[MoveFrom(m)][35] - taxicab[MoveTo(m)][28]; }
 
-// A pawn move to a square with no enemy pawn ahead on its own or the neighbouring files.
-inline bool MakesPasser(const Board& b, int mover, int to) {
-  return mover == pawn && !(bitboards.PassedZone[b.side][to] & b.pieceset[b.side ^ 1][pawn]);
-}
-
 inline bool IsKiller(const SearchData& data, Move id, int ply) {
   if (id == data.killer1[ply] || id == data.killer2[ply]) return true;
   return ply > 2 && (id == data.killer1[ply - 2] || id == data.killer2[ply - 2]);

@@ -41,6 +41,12 @@ int PhasePick(Board& board, const SearchData& data, PickState& state, MoveEntry*
 // Best remaining entry of state.quiet (filled by the caller): 1 and the entry, or 0.
 int PhasePick1(PickState& state, MoveEntry*& entry);
 
+// A pawn move to a square with no enemy pawn ahead on its own or the neighbouring files;
+// `mover` is the piece on the origin square before the move.
+inline bool MakesPasser(const Board& b, int mover, int to) {
+  return mover == pawn && !(bitboards.PassedZone[b.side][to] & b.pieceset[b.side ^ 1][pawn]);
+}
+
 // The selection rule: the first entry with the greatest score from `cursor` to the end of
 // the list changes places with the entry at the cursor, which is returned.
 inline MoveEntry* PickSelect(MoveEntry* cursor, MoveEntry* end) {

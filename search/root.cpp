@@ -160,9 +160,7 @@ void SearchRoot(Board& board, SearchParams& params, SearchData& data, SearchStat
         ShowLine(board, params, data, stats, ShowNewBest);
       }
     }
-    SearchPoll(data, stats);
-    if (!FlagIsSet(FLAG_PONDERING) && stats.nodes % 4096 == 0)
-      SearchCheckTime(params, data, stats);
+    SearchAfterMove(params, data, stats);
   }
   if (data.alpha >= data.score) {
     ShowLine(board, params, data, stats, ShowFailLow);

@@ -4,6 +4,8 @@
 
 #include "board/board.h"
 #include "search/records.h"
+#include "search/clock.h"
+#include "settings/flags.h"
 #include "settings/input.h"
 #include "settings/words.h"
 
@@ -23,4 +25,12 @@ void SearchPollInput(const SearchData& data, SearchStats& stats);
 // SearchPollInput when a line waits; cheap enough for every move searched.
 inline void SearchPoll(const SearchData& data, SearchStats& stats) {
   if (input_status.load(std::memory_order_relaxed) != 0) SearchPollInput(data, stats);
+}
+
+// After each move searched: a waiting line is looked at, and the clock is read when not
+// pondering and the node count is a multiple of 4096.
+inline void SearchAfterMove(const SearchParams& params, const SearchData& data,
+                            SearchStats& stats) {
+  SearchPoll(data, stats);
+  if (!FlagIsSet(FLAG_PONDERING) && stats.nodes % 4096 == 0) SearchCheckTime(params, data, stats);
 }
