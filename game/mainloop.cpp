@@ -1,4 +1,6 @@
 // The main loop: interpret each line, then let the engine move or think on.
+#include <cctype>
+
 #include "game/commands.h"
 #include "game/game_board.h"
 #include "game/game_flow.h"
@@ -7,6 +9,8 @@
 #include "settings/input.h"
 #include "game/protocol.h"
 #include "game/startup.h"
+#include "game/uci.h"
+#include "settings/words.h"
 #include "settings/log.h"
 
 // The engine is to move: a move is pending, force mode is off and the game goes on.
@@ -35,10 +39,26 @@ static void MainLoopPonder() {
   ponder(board, params, stats);
 }
 
+// "uci" as the first command (blank lines aside) hands the run to the UCI mode.
+static bool MainLoopStartsUci() {
+  static bool first_command = true;
+  if (!first_command) return false;
+  // The line itself stays as it came: the command interpreter logs it whole.
+  const char* word = inputstr;
+  while (isspace(static_cast<unsigned char>(*word))) word++;
+  if (*word == '\0') return false;
+  first_command = false;
+  return tokeneq(word, "uci");
+}
+
 void MainLoop() {
   while (!FlagIsSet(FLAG_QUIT)) {
     Log("Waiting for input...\n");
     wait_for_input();
+    if (MainLoopStartsUci()) {
+      UciMain();
+      return;
+    }
     Log("Parsing input...\n");
     parse_input();
     Log("input_status = %d\n", input_status.load());

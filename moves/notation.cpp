@@ -399,6 +399,26 @@ void MoveSeqToLAN(const MoveSeq& seq, char* out) {
   }
 }
 
+void MoveSeqToLegalLAN(const Board& b, const MoveSeq& seq, char* out) {
+  Board line;
+  BoardCopy(line, b);
+  int used = 0;
+  out[0] = '\0';
+  int count = seq.count < MoveSeqSize ? seq.count : MoveSeqSize;
+  for (int i = 0; i < count; i++) {
+    const Move m = seq.moves[i] & MoveIdentityMask;
+    MoveList legal;
+    GenMoves(line, legal);
+    const MoveEntry* e = legal.moves;
+    while (e < legal.moves + legal.count && (e->move & MoveIdentityMask) != m) e++;
+    if (e == legal.moves + legal.count) break;
+    char lan[MoveLANSize];
+    MoveToLAN(e->move, lan);
+    AppendWord(out, used, MoveSeqTextSize, lan);
+    MoveMake(line, e->move);
+  }
+}
+
 void MoveSeqShow(const MoveSeq& seq) {
   char text[MoveSeqTextSize];
   MoveSeqToLAN(seq, text);

@@ -25,6 +25,9 @@ const char* AlgbrMove(Move m);
 void MoveSeqToSAN(const Board& b, const MoveSeq& seq, char* out);
 // MoveToLAN of each move, separated by single spaces; `out` holds MoveSeqTextSize characters.
 void MoveSeqToLAN(const MoveSeq& seq, char* out);
+// MoveToLAN of each move as long as the moves are legal when played in turn on a copy of
+// the board; `out` holds MoveSeqTextSize characters.
+void MoveSeqToLegalLAN(const Board& b, const MoveSeq& seq, char* out);
 // Prints MoveSeqToLAN of the sequence and a newline.
 void MoveSeqShow(const MoveSeq& seq);
 // Prints each entry as SAN and score, five to a line.

@@ -13,12 +13,13 @@ struct SearchParams {
   int moves_per_control;  // moves per time-control period; 0 = whole game
   int depth_limit;        // fixed search depth; 0 = none
   float time_left[2];     // remaining clock time in seconds, White then Black
-  int move_time;          // fixed seconds per move; 0 = none
+  float move_time;        // fixed seconds per move; 0 = none
   int next_control_ply;   // ply count at which the current period ends
   float search_time;      // target thinking time in seconds
   float max_time;         // hard limit in seconds
   int computer_side;      // colour the engine plays
   int root_side;          // side to move at the root of the search
+  unsigned long node_limit;  // nodes (quiescence included) after which it ends; 0 = none
 };
 
 // Results and counters of one search; the counters are 32 bits wide in a 32-bit build.

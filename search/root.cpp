@@ -97,6 +97,11 @@ void AnalysisWait() {
 
 }  // namespace
 
+// 70 KB: kept off the stack; one search runs at a time.
+static SearchData last_search;
+
+const MoveSeq& SearchRootLine() { return last_search.root_pv; }
+
 void SearchAllocateTime(const Board& board, SearchParams& params) {
   if (params.move_time > 0) {
     const float t = params.move_time > 5 ? params.move_time - 0.5f : params.move_time * 0.9f;
@@ -180,7 +185,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
 
   SearchInit(Option);
   const Board saved = board;
-  static SearchData data;  // 70 KB: kept off the stack; one search runs at a time
+  SearchData& data = last_search;
   SearchDataInit(data, board);
   SearchStatsInit(stats);
   TimerStart(data.start_time);

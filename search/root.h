@@ -16,3 +16,5 @@ void SearchRoot(Board& board, SearchParams& params, SearchData& data, SearchStat
                 MoveList& list);
 // Sets params.search_time and max_time for the position's side to move, logging the figures.
 void SearchAllocateTime(const Board& board, SearchParams& params);
+// The principal variation of the last search, its root move first when it has one.
+const MoveSeq& SearchRootLine();

@@ -43,12 +43,18 @@ void TTableClear(TTableRecord& table) {
   table.age = 0;
 }
 
-void TTableSetSize(TTableRecord& table, uint32_t requested) {
-  TTableClear(table);
-  uint32_t n = requested < 2048 ? 2048 : requested;
+// The mask of a table for `requested` slots: the largest power of two not above it, at
+// least 2048, minus one.
+static uint64_t TTableMaskFor(uint32_t requested) {
+  const uint32_t n = requested < 2048 ? 2048 : requested;
   uint64_t power = 1;
   while (power * 2 <= n) power *= 2;
-  table.mask = power - 1;
+  return power - 1;
+}
+
+void TTableSetSize(TTableRecord& table, uint32_t requested) {
+  TTableClear(table);
+  table.mask = TTableMaskFor(requested);
   table.slots = static_cast<uint32_t>(table.mask + ClusterSize);
   OutputConsole("Adjusting HashSize to %d slots\n", static_cast<int>(table.slots));
   // 64-bit arithmetic: a 32-bit build refuses what it cannot address instead of wrapping.
@@ -70,6 +76,19 @@ uint32_t TTableSlotsForMb(uint32_t megabytes) {
 
 void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes) {
   TTableSetSize(table, TTableSlotsForMb(megabytes));
+}
+
+bool TTableTrySetSizeMb(TTableRecord& table, uint32_t megabytes) {
+  const uint64_t mask = TTableMaskFor(TTableSlotsForMb(megabytes));
+  const uint32_t slots = static_cast<uint32_t>(mask + ClusterSize);
+  if (static_cast<uint64_t>(slots) * sizeof(HashSlot) > SIZE_MAX) return false;
+  HashSlot* slot = static_cast<HashSlot*>(calloc(slots, sizeof(HashSlot)));
+  if (slot == nullptr) return false;
+  TTableClear(table);
+  table.slot = slot;
+  table.mask = mask;
+  table.slots = slots;
+  return true;
 }
 
 void TTableZero(TTableRecord& table) {

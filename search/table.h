@@ -45,6 +45,9 @@ void TTableSetSize(TTableRecord& table, uint32_t requested);
 void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes);
 // The slot count TTableSetSizeMb asks for: at most the largest 32-bit count, never wrapped.
 uint32_t TTableSlotsForMb(uint32_t megabytes);
+// TTableSetSizeMb without messages that keeps the old table when the new one cannot be had;
+// false then.
+bool TTableTrySetSizeMb(TTableRecord& table, uint32_t megabytes);
 // Frees the array; size and age become 0.
 void TTableClear(TTableRecord& table);
 // Every entry empty; size and age stay.

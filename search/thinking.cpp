@@ -4,22 +4,73 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/eval.h"
 #include "moves/notation.h"
 #include "search/clock.h"
 #include "settings/flags.h"
 #include "settings/log.h"
 
 static const CommandRow* answers = nullptr;
+static int uci_lines = 0;
+
+void ShowLineSetUci(int on) { uci_lines = on; }
 
 void SearchSetAnswers(const CommandRow* rows) { answers = rows; }
 
 // A pondering search thinks for the other side: its scores are shown from the engine's view.
 static bool ShowPondering() { return FlagIsSet(FLAG_PONDERING) && !FlagIsSet(FLAG_ANALYZE); }
 
+namespace {
+
+// "cp S" or "mate M": M counts moves, negative when the side to move is mated.
+int ShowUciScore(char* out, size_t size, int score) {
+  if (score > kMateBound) return snprintf(out, size, "mate %d", (10000 - score + 1) / 2);
+  if (score < -kMateBound) return snprintf(out, size, "mate %d", -((10000 + score) / 2));
+  return snprintf(out, size, "cp %d", score);
+}
+
+// The UCI form of a thinking line, from the side to move's view.
+void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& stats,
+                 int kind) {
+  const int score = kind == ShowFinal ? stats.root_score
+                    : kind == ShowFailLow ? data.alpha
+                                          : data.score;
+  const unsigned long nodes = stats.nodes + stats.qnodes;
+  const double ms = static_cast<double>(stats.elapsed) * 1000.0;
+  const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
+  char line[MoveSeqTextSize + 160];
+  int n = snprintf(line, sizeof line, "info depth %d score ", data.depth);
+  n += ShowUciScore(line + n, sizeof line - n, score);
+  if (kind == ShowFailLow) n += snprintf(line + n, sizeof line - n, " upperbound");
+  if (kind == ShowFailHigh) n += snprintf(line + n, sizeof line - n, " lowerbound");
+  n += snprintf(line + n, sizeof line - n, " time %ld nodes %lu nps %lu",
+                static_cast<long>(ms), nodes, nps);
+  char pv[MoveSeqTextSize];
+  pv[0] = '\0';
+  if (kind != ShowFailLow) {
+    // The line when it starts with the move chosen, else that move alone.
+    MoveSeq first{};
+    first.moves[0] = stats.root_move;
+    first.count = 1;
+    const bool whole = kind != ShowFailHigh && data.root_pv.count > 0 &&
+                       data.root_pv.moves[0] == stats.root_move;
+    MoveSeqToLegalLAN(board, whole ? data.root_pv : first, pv);
+  }
+  if (pv[0] != '\0') n += snprintf(line + n, sizeof line - n, " pv %s", pv);
+  OutputRaw("%s\n", line);
+}
+
+}  // namespace
+
 void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
               SearchStats& stats, int kind) {
   (void)params;
   if (!FlagIsSet(FLAG_POST)) return;
+  if (uci_lines) {
+    stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
+    ShowLineUci(board, data, stats, kind);
+    return;
+  }
   stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
   char san[MoveSANSize];
   MoveToSAN(board, stats.root_move, san);

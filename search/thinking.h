@@ -13,8 +13,11 @@
 enum ShowLineKind { ShowFailLow = 1, ShowFailHigh = 2, ShowNewBest = 3, ShowFinal = 4 };
 
 // Prints one thinking line when thinking output is on.
+// In UCI form (ShowLineSetUci) a line is "info depth D score cp S|mate M [lowerbound|
+// upperbound] time MS nodes N nps R [pv MOVES]" with moves in coordinate notation.
 void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
               SearchStats& stats, int kind);
+void ShowLineSetUci(int on);
 
 // The commands the search answers itself and then goes on (post, nopost, easy, hard, ping,
 // isready, option): the game floor hands over their rows at start-up. A table ends with a
@@ -27,10 +30,11 @@ inline void SearchPoll(const SearchData& data, SearchStats& stats) {
   if (input_status.load(std::memory_order_relaxed) != 0) SearchPollInput(data, stats);
 }
 
-// After each move searched: a waiting line is looked at, and the clock is read when not
-// pondering and the node count is a multiple of 4096.
+// After each move searched: a waiting line is looked at, the node limit is checked, and the
+// clock is read when not pondering and the node count is a multiple of 4096.
 inline void SearchAfterMove(const SearchParams& params, const SearchData& data,
                             SearchStats& stats) {
   SearchPoll(data, stats);
+  if (params.node_limit != 0 && stats.nodes + stats.qnodes >= params.node_limit) SearchAbandon();
   if (!FlagIsSet(FLAG_PONDERING) && stats.nodes % 4096 == 0) SearchCheckTime(params, data, stats);
 }

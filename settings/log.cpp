@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "settings/text.h"
 
@@ -13,6 +14,9 @@ LogRecord LogDefault = {nullptr, nullptr, 0, 0, 1, nullptr,
 
 // Whether console-only output reaches standard output; off until the game says otherwise.
 static int output_console = 0;
+// Put before each line Output and OutputConsole write to standard output; null: none.
+static const char* output_line_prefix = nullptr;
+static bool output_at_line_start = true;
 
 void OutputSetConsole(int on) { output_console = on ? 1 : 0; }
 int OutputIsConsole() { return output_console; }
@@ -35,6 +39,29 @@ void log_line_header(LogRecord& log) {
     fflush(log.file);
   }
   if (log.newline_prefix) fputs(log.newline_prefix, log.file);
+}
+
+// Writes `text` to standard output, the line prefix before each line that has text; bare
+// empty lines are dropped while a prefix is in force.
+void stdout_write(const char* text, bool prefixed) {
+  if (!prefixed || output_line_prefix == nullptr) {
+    fputs(text, stdout);
+  } else {
+    for (const char* p = text; *p;) {
+      const char* end = strchr(p, '\n');
+      const size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+      if (length > 0) {
+        if (output_at_line_start) fputs(output_line_prefix, stdout);
+        fwrite(p, 1, length, stdout);
+        output_at_line_start = false;
+      }
+      if (!end) break;
+      if (!output_at_line_start) fputc('\n', stdout);
+      output_at_line_start = true;
+      p = end + 1;
+    }
+  }
+  fflush(stdout);
 }
 
 void log_close_file(LogRecord& log) {
@@ -142,9 +169,23 @@ void Output(const char* format, ...) {
   va_start(args, format);
   format_text(text, format, args);
   va_end(args);
-  fputs(text, stdout);
-  fflush(stdout);
+  stdout_write(text, true);
   log_output(text);
+}
+
+void OutputRaw(const char* format, ...) {
+  char text[LOG_TEXT_MAX];
+  va_list args;
+  va_start(args, format);
+  format_text(text, format, args);
+  va_end(args);
+  stdout_write(text, false);
+  log_output(text);
+}
+
+void OutputSetLinePrefix(const char* prefix) {
+  output_line_prefix = prefix;
+  output_at_line_start = true;
 }
 
 void OutputConsole(const char* format, ...) {
@@ -153,9 +194,6 @@ void OutputConsole(const char* format, ...) {
   va_start(args, format);
   format_text(text, format, args);
   va_end(args);
-  if (console_output_on()) {
-    fputs(text, stdout);
-    fflush(stdout);
-  }
+  if (console_output_on()) stdout_write(text, true);
   log_output(text);
 }

@@ -41,6 +41,12 @@ void LogClear(LogRecord& log);
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Standard output (flushed) and the log with "OUT: ".
 void Output(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Standard output (flushed) and the log with "OUT: ", never with the line prefix: the lines
+// of a protocol whose peer reads every line.
+void OutputRaw(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A text (a static string, or null for none) put before every line that Output and
+// OutputConsole write to standard output; blank lines are then left out.
+void OutputSetLinePrefix(const char* prefix);
 // Standard output only in console mode (OutputSetConsole); always the log with "OUT: ".
 void OutputConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Console mode: set by the game whenever its run-state record changes it.

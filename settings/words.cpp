@@ -26,6 +26,18 @@ void split_input() {
   inputstr[end] = '\0';
 }
 
+int split_words(char* text, char** words, int max_words) {
+  int count = 0;
+  char* p = text;
+  for (;;) {
+    while (is_blank(*p)) *p++ = '\0';
+    if (*p == '\0') return count;
+    if (count < max_words) words[count] = p;
+    count++;
+    while (is_word_char(*p)) p++;
+  }
+}
+
 int tokeneq(const char* text, const char* word) {
   if (text == nullptr) text = "";
   if (word == nullptr) word = "";

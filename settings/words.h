@@ -15,6 +15,9 @@ extern char* token[3];
 
 // Fills token from inputstr and cuts off the trailing whitespace of the line.
 void split_input();
+// Cuts `text` into its blank-separated words in place (blanks become NULs) and stores up to
+// `max_words` of them in `words`; returns how many words the text has in all.
+int split_words(char* text, char** words, int max_words);
 // 1 when the words at the start of `text` and `word` are equal; a word ends at its first
 // whitespace character or at its end.
 int tokeneq(const char* text, const char* word);

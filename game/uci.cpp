@@ -1,0 +1,128 @@
+// The UCI mode's loop: reading lines (joining the pieces of a long one), the handshake and
+// the commands that need no position or search.
+#include "game/uci.h"
+
+#include <cstring>
+
+#include "game/protocol.h"
+#include "game/version.h"
+#include "search/thinking.h"
+#include "settings/flags.h"
+#include "settings/input.h"
+#include "settings/log.h"
+#include "settings/text.h"
+
+namespace {
+
+UciLine uci_line;  // 144 KB: off the stack
+
+// A piece that filled the whole input buffer without its newline is followed by the rest of
+// its line.
+bool UciPieceCut(const char* piece) {
+  const size_t length = strlen(piece);
+  return length == static_cast<size_t>(INPUT_MAX - 1) && piece[length - 1] != '\n';
+}
+
+// Takes the line waiting in inputstr into `line`. The pieces of a long line are released as
+// they are joined; the last piece stays waiting, as a short line does.
+void UciReadLine(UciLine& line) {
+  static char joined[UCI_LINE_MAX];
+  size_t used = 0;
+  bool whole = true;
+  for (;;) {
+    const size_t length = strlen(inputstr);
+    if (whole && used + length < sizeof joined) {
+      memcpy(joined + used, inputstr, length);
+      used += length;
+    } else {
+      whole = false;
+    }
+    if (!UciPieceCut(inputstr)) break;
+    input_wakeup();
+    wait_for_input();
+  }
+  joined[used] = '\0';
+  UciLineSet(line, joined);
+  line.whole = whole;
+}
+
+void UciIdentify() {
+  OutputRaw("id name %s %s\n", VEX_PROGRAM_NAME, VEX_PROGRAM_VERSION);
+  OutputRaw("id author the vexchess developers\n");
+  UciShowOptions();
+  OutputRaw("uciok\n");
+}
+
+// Lines that are no command, or that mean nothing at this point, are only logged.
+void UciIgnore(const UciLine& line, const char* why) {
+  Log("UCI: %s: %.*s\n", why, UCI_ECHO_MAX, line.count > 0 ? line.words[0] : "");
+}
+
+// The engine's start-up state for UCI: no console texts, thinking lines in UCI form, and
+// every stray message marked as information for the interface.
+void UciEnter() {
+  ProtocolSetConsole(Protocol, 0);
+  OutputSetLinePrefix("info string ");
+  ShowLineSetUci(1);
+  SearchSetAnswers(uci_search_answers);
+  FlagSet(FLAG_POST);
+  UciOptionsStart();
+  Log("UCI mode\n");
+}
+
+}  // namespace
+
+void UciReady() { OutputRaw("readyok\n"); }
+
+void UciLineSet(UciLine& line, const char* text) {
+  const size_t length = strnlen(text, UCI_LINE_MAX - 1);
+  memcpy(line.text, text, length);
+  line.text[length] = '\0';
+  memcpy(line.cut, line.text, length + 1);
+  const int count = split_words(line.cut, line.words, UCI_WORDS_MAX);
+  if (count > UCI_WORDS_MAX) Log("UCI: only the first %d words are read\n", UCI_WORDS_MAX);
+  line.count = count < UCI_WORDS_MAX ? count : UCI_WORDS_MAX;
+  line.whole = length == strlen(text);
+}
+
+void UciCommand(UciLine& line) {
+  if (line.count == 0) return;
+  if (!line.whole) {
+    UciIgnore(line, "line too long, ignored");
+    return;
+  }
+  const char* word = line.words[0];
+  if (tokeneq(word, "uci")) {
+    UciIdentify();
+  } else if (tokeneq(word, "isready")) {
+    UciReady();
+  } else if (tokeneq(word, "setoption")) {
+    UciSetOption(line);
+  } else if (tokeneq(word, "ucinewgame")) {
+    GameNew(Protocol.game);
+  } else if (tokeneq(word, "position")) {
+    UciPosition(line);
+  } else if (tokeneq(word, "go")) {
+    UciGoCommand(line);
+  } else if (tokeneq(word, "quit")) {
+    FlagSet(FLAG_QUIT);
+  } else if (tokeneq(word, "stop") || tokeneq(word, "ponderhit")) {
+    UciIgnore(line, "no search to end");
+  } else if (tokeneq(word, "debug") || tokeneq(word, "register")) {
+    UciIgnore(line, "accepted, nothing to do");
+  } else {
+    UciIgnore(line, "unknown command");
+  }
+}
+
+void UciMain() {
+  UciEnter();
+  for (;;) {
+    UciReadLine(uci_line);
+    UciCommand(uci_line);
+    input_wakeup();
+    if (FlagIsSet(FLAG_QUIT)) return;
+    if (UciSearchPending()) UciSearch();
+    wait_for_input();
+  }
+}

@@ -1,0 +1,65 @@
+// The UCI mode: when the first command is "uci" the engine speaks the UCI protocol for the
+// rest of the run. Lines are read through the same input thread as in the other modes; each
+// is cut into words, acted on, and anything it cannot use is logged and ignored.
+#pragma once
+
+#include "search/records.h"
+#include "settings/words.h"
+
+// Words of one UCI line the reader keeps; further words are ignored (and logged).
+constexpr int UCI_WORDS_MAX = 2048;
+// Bytes of one UCI line; a line longer than this is ignored as a whole.
+constexpr int UCI_LINE_MAX = 65536;
+
+// Characters of a bad word that a log line repeats.
+constexpr int UCI_ECHO_MAX = 200;
+
+// One line of UCI input, cut into words. `text` keeps the line as it came (for values that
+// may hold blanks); `words` point into `cut`, the same text with NULs after the words.
+struct UciLine {
+  char text[UCI_LINE_MAX];
+  char cut[UCI_LINE_MAX];
+  char* words[UCI_WORDS_MAX];
+  int count;  // words kept in `words`
+  bool whole;  // false when the line was too long and only its start was kept
+};
+
+// What a "go" command asks for. Times are in milliseconds; -1: not given.
+struct UciGo {
+  long long time[2];       // wtime, btime
+  long long increment[2];  // winc, binc
+  long long moves_to_go;
+  long long depth;
+  long long nodes;
+  long long move_time;
+  bool infinite;
+  bool ponder;
+};
+
+// Switches to UCI mode (the "uci" line waits in inputstr) and runs it until "quit" or the
+// end of input.
+void UciMain();
+
+// Fills `line` from `text`.
+void UciLineSet(UciLine& line, const char* text);
+// Acts on one line; a "go" is only read here and left for UciSearchPending.
+void UciCommand(UciLine& line);
+// True when a "go" waits to be searched.
+bool UciSearchPending();
+// Runs the waiting search and writes its "bestmove".
+void UciSearch();
+
+// The parts of UciCommand, one per command.
+void UciPosition(const UciLine& line);
+// Reads the words of a "go" line; false (after logging why) when it cannot be used.
+bool UciReadGo(const UciLine& line, UciGo& go);
+void UciGoCommand(const UciLine& line);
+void UciSetOption(const UciLine& line);
+// The "option ..." lines of the handshake.
+void UciShowOptions();
+// The table size for the UCI mode, unless the command line asked for a larger one.
+void UciOptionsStart();
+// "readyok".
+void UciReady();
+// The commands a running search answers in UCI mode.
+extern const CommandRow uci_search_answers[];

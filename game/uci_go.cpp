@@ -1,0 +1,237 @@
+// The "go" command: its limits mapped onto the engine's clock fields, the search, pondering
+// until "ponderhit", and the "bestmove" answer.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "game/game_board.h"
+#include "game/protocol.h"
+#include "game/search_params.h"
+#include "game/uci.h"
+#include "moves/generate.h"
+#include "moves/notation.h"
+#include "search/clock.h"
+#include "search/root.h"
+#include "settings/flags.h"
+#include "settings/input.h"
+#include "settings/log.h"
+#include "settings/text.h"
+
+namespace {
+
+// A fixed time per move that never runs out: searches end by "stop", depth or nodes.
+constexpr float kUciNoClock = 1e9f;
+// Largest number of milliseconds, moves or nodes a "go" may give.
+constexpr long long kUciNumberMax = 1000000000000LL;
+
+// The search a "go" started: kept while it runs, for "ponderhit".
+struct UciRun {
+  bool pending;         // a "go" waits to be searched
+  UciGo go;
+  Board root;           // the position searched
+  SearchParams params;  // the limits handed to the search
+  bool waiting;         // "bestmove" waits for "stop" (infinite) or "ponderhit"
+  struct timeval start;
+};
+
+UciRun uci_run;
+
+// The number `word` spells, within min..max; false when it spells none.
+bool UciNumber(const char* word, long long min, long long max, long long* value) {
+  if (word == nullptr) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = strtoll(word, &end, 10);
+  if (errno != 0 || end == word || *end != '\0' || v < min || v > max) return false;
+  *value = v;
+  return true;
+}
+
+// The field of `go` that a "go" word sets with the number after it, or null.
+long long* UciGoField(UciGo& go, const char* word) {
+  if (tokeneq(word, "wtime")) return &go.time[0];
+  if (tokeneq(word, "btime")) return &go.time[1];
+  if (tokeneq(word, "winc")) return &go.increment[0];
+  if (tokeneq(word, "binc")) return &go.increment[1];
+  if (tokeneq(word, "movestogo")) return &go.moves_to_go;
+  if (tokeneq(word, "depth")) return &go.depth;
+  if (tokeneq(word, "nodes")) return &go.nodes;
+  if (tokeneq(word, "movetime")) return &go.move_time;
+  return nullptr;
+}
+
+// The least value each field may take: clocks may be negative when a GUI runs late.
+long long UciGoMinimum(const UciGo& go, const long long* field) {
+  if (field == &go.time[0] || field == &go.time[1]) return -kUciNumberMax;
+  if (field == &go.increment[0] || field == &go.increment[1]) return 0;
+  return 1;
+}
+
+// A clock time of a side in seconds.
+float UciSeconds(long long ms) { return static_cast<float>(static_cast<double>(ms) / 1000.0); }
+
+// The clock fields of the run-state record from the "go" limits, for the side to move.
+void UciFillProtocol(const UciGo& go, const Board& board) {
+  const int side = board.side;
+  Protocol.computer_side = side;
+  for (int s = 0; s < 2; s++) Protocol.time_left[s] = go.time[s] >= 0 ? UciSeconds(go.time[s]) : 0;
+  Protocol.increment = go.increment[side] > 0 ? static_cast<int>(go.increment[side] / 1000) : 0;
+  Protocol.moves_per_control = 0;
+  if (go.moves_to_go > 0) {
+    const long long moves = go.moves_to_go < 10000 ? go.moves_to_go : 10000;
+    Protocol.moves_per_control = static_cast<int>(moves);
+    Protocol.next_control_ply = board.plycount + 2 * Protocol.moves_per_control - 1;
+  }
+  Protocol.depth_limit = go.depth > 0 ? static_cast<int>(go.depth < 10000 ? go.depth : 10000) : 0;
+}
+
+// True when the side to move has a clock or a fixed time per move.
+bool UciTimed(const UciGo& go, const Board& board) {
+  return go.move_time > 0 || go.time[board.side] != -1;
+}
+
+// The search limits of the "go": the clock fields through the run-state record, then the
+// fixed time and the node limit. An infinite search or a ponder search has no clock.
+void UciMakeParams(const UciGo& go, const Board& board, SearchParams& params) {
+  UciFillProtocol(go, board);
+  SearchParamsCreate(params, Protocol);
+  params.move_time = go.move_time > 0 ? UciSeconds(go.move_time) : 0.0f;
+  params.node_limit = go.nodes > 0 ? static_cast<unsigned long>(go.nodes) : 0;
+  if (!UciTimed(go, board)) params.move_time = kUciNoClock;
+  if (go.infinite || go.ponder) params.move_time = kUciNoClock;
+}
+
+// The second move of the search's line when it starts with `best` and the move is legal.
+Move UciPonderMove(const Board& board, Move best) {
+  const MoveSeq& line = SearchRootLine();
+  if (best == 0 || line.count < 2 || line.moves[0] != best) return 0;
+  Board after = board;
+  MoveMake(after, best);
+  MoveList legal;
+  GenMoves(after, legal);
+  for (int i = 0; i < legal.count; i++)
+    if (legal.moves[i].move == (line.moves[1] & MoveIdentityMask)) return legal.moves[i].move;
+  return 0;
+}
+
+void UciBestMove(Move best, Move ponder) {
+  if (best == 0) {
+    OutputRaw("bestmove 0000\n");
+    return;
+  }
+  char text[MoveLANSize];
+  char reply[MoveLANSize];
+  MoveToLAN(best, text);
+  if (ponder == 0) {
+    OutputRaw("bestmove %s\n", text);
+    return;
+  }
+  MoveToLAN(ponder, reply);
+  OutputRaw("bestmove %s ponder %s\n", text, reply);
+}
+
+// The search has ended before "stop" or "ponderhit": the answer waits for one of them.
+// "quit" is left for the loop; "isready" is answered; anything else is logged and dropped.
+void UciWaitForEnd() {
+  for (;;) {
+    wait_for_input();
+    split_input();
+    if (tokeneq(token[0], "quit")) return;
+    const bool ends = tokeneq(token[0], "stop") || tokeneq(token[0], "ponderhit");
+    if (tokeneq(token[0], "isready"))
+      UciReady();
+    else if (!ends && token[0][0] != '\0')
+      Log("UCI: ignored while a search waits for stop: %.*s\n", UCI_ECHO_MAX, token[0]);
+    input_wakeup();
+    if (ends) return;
+  }
+}
+
+// The book's move, when the book is on and the search is not an analysis.
+Move UciBookMove(Board& board, const UciGo& go) {
+  if (go.infinite) return 0;
+  MoveList book;
+  return BookChooseMove(board, book);
+}
+
+// Answered inside a running search: the predicted move was played, so the search goes on
+// with the clock of the "go ponder" line, counting from now.
+void UciPonderHit() {
+  UciRun& run = uci_run;
+  if (!run.waiting || !run.go.ponder) return;
+  run.waiting = false;
+  SearchParams& params = run.params;
+  params.move_time = run.go.move_time > 0 ? UciSeconds(run.go.move_time) : 0.0f;
+  if (!UciTimed(run.go, run.root)) params.move_time = kUciNoClock;
+  SearchAllocateTime(run.root, params);
+  const float spent = static_cast<float>(TimerElapsed(run.start));
+  params.search_time += spent;
+  params.max_time += spent;
+  Log("UCI: ponderhit after %f seconds\n", spent);
+}
+
+}  // namespace
+
+const CommandRow uci_search_answers[] = {
+    {"isready", UciReady},
+    {"ponderhit", UciPonderHit},
+    {nullptr, nullptr},
+};
+
+bool UciReadGo(const UciLine& line, UciGo& go) {
+  go = UciGo{{-1, -1}, {-1, -1}, -1, -1, -1, -1, false, false};
+  for (int i = 1; i < line.count; i++) {
+    const char* word = line.words[i];
+    if (tokeneq(word, "infinite")) {
+      go.infinite = true;
+    } else if (tokeneq(word, "ponder")) {
+      go.ponder = true;
+    } else if (long long* field = UciGoField(go, word)) {
+      const char* number = i + 1 < line.count ? line.words[i + 1] : nullptr;
+      if (!UciNumber(number, UciGoMinimum(go, field), kUciNumberMax, field)) {
+        Log("UCI: go ignored: bad number after %.*s\n", UCI_ECHO_MAX, word);
+        return false;
+      }
+      i++;
+    } else {
+      // searchmoves, mate and words of no meaning here: the rest of the line is left alone
+      Log("UCI: go: not used from here on: %.*s\n", UCI_ECHO_MAX, word);
+      break;
+    }
+  }
+  return true;
+}
+
+void UciGoCommand(const UciLine& line) {
+  UciGo go;
+  if (!UciReadGo(line, go)) return;
+  uci_run.go = go;
+  uci_run.pending = true;
+}
+
+bool UciSearchPending() { return uci_run.pending; }
+
+void UciSearch() {
+  UciRun& run = uci_run;
+  run.pending = false;
+  Board board;
+  BoardFromGame(board, Protocol.game, GAME_PLY_END);
+  run.root = board;
+  run.waiting = run.go.infinite || run.go.ponder ||
+                (!UciTimed(run.go, board) && run.go.depth <= 0 && run.go.nodes <= 0);
+  TimerStart(run.start);
+  Move best = UciBookMove(board, run.go);
+  Move ponder = 0;
+  if (best == 0) {
+    UciMakeParams(run.go, board, run.params);
+    SearchStats stats;
+    SearchStatsInit(stats);
+    Iterate(board, run.params, stats);
+    best = stats.root_move;
+    ponder = UciPonderMove(board, best);
+  }
+  if (run.waiting) UciWaitForEnd();
+  run.waiting = false;
+  UciBestMove(best, ponder);
+}

@@ -1,0 +1,187 @@
+// The UCI options: most are options of the engine's registry under their own names; Hash,
+// Clear Hash, Ponder and OwnBook are the protocol's usual names for the table size, the
+// table's clearing, pondering and the Book option.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/commands.h"
+#include "game/uci.h"
+#include "search/table.h"
+#include "settings/log.h"
+#include "settings/option.h"
+#include "settings/text.h"
+
+namespace {
+
+enum UciOptionKind { UciCheck, UciString, UciHash, UciClearHash, UciPonder };
+
+struct UciOption {
+  const char* name;      // as announced
+  const char* registry;  // the registry entry it stands for, or null
+  UciOptionKind kind;
+  bool announced = true;  // false: understood, not listed
+};
+
+const UciOption kUciOptions[] = {
+    {"Hash", nullptr, UciHash},
+    {"Clear Hash", nullptr, UciClearHash},
+    {"Ponder", nullptr, UciPonder},
+    {"OwnBook", "Book", UciCheck},
+    {"BookRandom", "BookRandom", UciCheck},
+    {"BookFile", "BookFile", UciString},
+    {"NullMovePruning", "NullMovePruning", UciCheck},
+    {"NullMoveVerification", "NullMoveVerification", UciCheck},
+    {"FutilityPruning", "FutilityPruning", UciCheck},
+    {"AspirationSearch", "AspirationSearch", UciCheck},
+    {"MateDistancePruning", "MateDistancePruning", UciCheck},
+    {"LMR", "LMR", UciCheck},
+    {"UseTT", "UseTT", UciCheck},
+    {"UseTTinPV", "UseTTinPV", UciCheck},
+    {"UseMateScoresinPV", "UseMateScoresinPV", UciCheck},
+    {"Log", "Log", UciCheck},
+    {"LogFile", "LogFile", UciString},
+    {"Book", "Book", UciCheck, false},
+};
+
+// Table sizes in MB a "Hash" may ask for: what the address space can hold.
+constexpr long kHashDefault = 16;
+constexpr long kHashMax = sizeof(void*) >= 8 ? 32768 : 1024;
+
+long hash_mb = kHashDefault;  // the size last set
+bool ponder_on = false;       // the interface may send "go ponder"; nothing else follows
+
+const char* UciTruth(int on) { return on ? "true" : "false"; }
+
+void UciShowOption(const UciOption& o) {
+  switch (o.kind) {
+    case UciHash:
+      OutputRaw("option name Hash type spin default %ld min 1 max %ld\n", hash_mb, kHashMax);
+      break;
+    case UciClearHash:
+      OutputRaw("option name Clear Hash type button\n");
+      break;
+    case UciPonder:
+      OutputRaw("option name Ponder type check default %s\n", UciTruth(ponder_on));
+      break;
+    case UciCheck:
+      OutputRaw("option name %s type check default %s\n", o.name,
+                UciTruth(OptionGetBool(Option, o.registry)));
+      break;
+    case UciString:
+      OutputRaw("option name %s type string default %s\n", o.name, OptionGet(Option, o.registry));
+      break;
+  }
+}
+
+const UciOption* UciFindOption(const char* name) {
+  for (const UciOption& o : kUciOptions)
+    if (my_string_case_equal(o.name, name)) return &o;
+  return nullptr;
+}
+
+void UciOptionRefused(const char* why, const char* name) {
+  Log("UCI: setoption ignored: %s: %.*s\n", why, UCI_ECHO_MAX, name);
+}
+
+// "true" or "false" in any letter case; -1 for anything else.
+int UciCheckValue(const char* value) {
+  if (my_string_case_equal(value, "true")) return 1;
+  if (my_string_case_equal(value, "false")) return 0;
+  return -1;
+}
+
+void UciSetHash(const char* value) {
+  errno = 0;
+  char* end = nullptr;
+  const long mb = strtol(value, &end, 10);
+  if (errno != 0 || end == value || *end != '\0' || mb < 1 || mb > kHashMax) {
+    UciOptionRefused("Hash out of range", value);
+    return;
+  }
+  if (!TTableTrySetSizeMb(TTable, static_cast<uint32_t>(mb))) {
+    UciOptionRefused("not enough memory for that table", value);
+    return;
+  }
+  hash_mb = mb;
+  Log("UCI: transposition table of %ld MB, %u slots\n", mb, TTable.slots);
+}
+
+void UciApply(const UciOption& o, const char* value, bool has_value) {
+  if (o.kind == UciClearHash) {
+    vexchess_set_option("ClearHash", "<empty>");
+    return;
+  }
+  if (!has_value) {
+    UciOptionRefused("no value", o.name);
+    return;
+  }
+  if (o.kind == UciHash) {
+    UciSetHash(value);
+  } else if (o.kind == UciString) {
+    vexchess_set_option(o.registry, value);
+  } else if (UciCheckValue(value) < 0) {
+    UciOptionRefused("neither true nor false", value);
+  } else if (o.kind == UciPonder) {
+    ponder_on = UciCheckValue(value) == 1;
+  } else {
+    vexchess_set_option(o.registry, UciTruth(UciCheckValue(value)));
+  }
+}
+
+}  // namespace
+
+void UciShowOptions() {
+  for (const UciOption& o : kUciOptions)
+    if (o.announced) UciShowOption(o);
+}
+
+void UciOptionsStart() {
+  // The start-up table is the smallest; one the command line asked for is kept.
+  if (TTable.mask + 1 > 2048) {
+    hash_mb = static_cast<long>(static_cast<uint64_t>(TTable.slots) * 24 / 1048576);
+    if (hash_mb < 1) hash_mb = 1;
+    return;
+  }
+  UciSetHash("16");
+}
+
+// setoption name NAME [value VALUE]: the name is the words up to "value", joined by single
+// blanks; the value is the rest of the line as it came, without its outer blanks.
+void UciSetOption(const UciLine& line) {
+  if (line.count < 3 || !tokeneq(line.words[1], "name")) {
+    UciOptionRefused("\"name\" expected", line.count > 1 ? line.words[1] : "");
+    return;
+  }
+  char name[256] = "";
+  size_t used = 0;
+  int i = 2;
+  for (; i < line.count && !tokeneq(line.words[i], "value"); i++) {
+    const size_t length = strlen(line.words[i]);
+    if (used + length + 2 > sizeof name) {
+      UciOptionRefused("name too long", line.words[2]);
+      return;
+    }
+    if (used > 0) name[used++] = ' ';
+    memcpy(name + used, line.words[i], length + 1);
+    used += length;
+  }
+  const UciOption* option = UciFindOption(name);
+  if (option == nullptr) {
+    UciOptionRefused("unknown option", name);
+    return;
+  }
+  static char value[UCI_LINE_MAX];
+  value[0] = '\0';
+  const bool has_value = i + 1 < line.count;
+  if (has_value) {
+    const char* start = line.text + (line.words[i + 1] - line.cut);
+    const char* end = line.text + strlen(line.text);
+    while (end > start && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r'))
+      end--;
+    memcpy(value, start, static_cast<size_t>(end - start));
+    value[end - start] = '\0';
+  }
+  UciApply(*option, value, has_value);
+}
