@@ -29,6 +29,16 @@ void UciPositionRefused(const char* why, const char* word) {
   Log("UCI: position ignored: %s: %.*s\n", why, UCI_ECHO_MAX, word ? word : "");
 }
 
+// The protocol writes moves in coordinates only: from, to and a promotion letter.
+bool UciMoveShape(const char* word) {
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  const size_t length = strlen(word);
+  if (length != 4 && length != 5) return false;
+  if (!file(word[0]) || !rank(word[1]) || !file(word[2]) || !rank(word[3])) return false;
+  return length == 4 || strchr("qrbn", word[4]) != nullptr;
+}
+
 // Joins the FEN fields from words[first] up to "moves" or six fields; the index after them.
 int UciFenWords(const UciLine& line, int first, char* fen) {
   size_t used = 0;
@@ -81,7 +91,8 @@ bool UciReadMoves(const UciLine& line, int next, UciSetup& setup) {
   }
   for (int i = next + 1; i < line.count; i++) {
     Move move = 0;
-    if (MoveFromString(setup.board, move, line.words[i]) != MoveParseOk) {
+    if (!UciMoveShape(line.words[i]) ||
+        MoveFromString(setup.board, move, line.words[i]) != MoveParseOk) {
       UciPositionRefused("illegal move", line.words[i]);
       return false;
     }

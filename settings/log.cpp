@@ -45,6 +45,9 @@ void log_line_header(LogRecord& log) {
 // empty lines are dropped while a prefix is in force.
 void stdout_write(const char* text, bool prefixed) {
   if (!prefixed || output_line_prefix == nullptr) {
+    // A line of the protocol starts a line of its own even after a partial prefixed one.
+    if (output_line_prefix != nullptr && !output_at_line_start) fputc('\n', stdout);
+    output_at_line_start = true;
     fputs(text, stdout);
   } else {
     for (const char* p = text; *p;) {

@@ -273,6 +273,8 @@ TEST(Uci, BadLinesAreLoggedAndChangeNothing) {
       "position startpos moves e2e5",
       "position startpos moves e2e4 e7e5 e1e2 e8e7 zz",
       "position startpos e2e4",
+      "position startpos moves Nf3",  // coordinates only
+      "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves kq",
       "setoption",
       "setoption name",
       "setoption name Nope value 1",

@@ -43,6 +43,7 @@ struct Match {
   int games;
   std::string clock;     // xboard's time-control options
   bool ponder;
+  bool uci = false;      // each vexchess speaks UCI, through the polyglot adapter
 };
 
 // One game of the saved PGN: its result and the comment that ends its moves.
@@ -90,16 +91,33 @@ struct Thinking {
   int illegal_claims = 0;
 };
 
+// The clock of the side to move in a UCI "go" line after a "position startpos" line.
+double uci_clock(const std::string& position, const std::string& go) {
+  size_t moves = 0;
+  const size_t at = position.find(" moves ");
+  if (at != std::string::npos)
+    moves = std::count(position.begin() + static_cast<long>(at) + 6, position.end(), ' ');
+  const std::string key = moves % 2 == 0 ? " wtime " : " btime ";
+  const size_t k = go.find(key);
+  return k == std::string::npos ? -1 : atof(go.c_str() + k + key.size()) / 1000.0;
+}
+
 Thinking read_thinking(const std::string& log) {
   Thinking t;
   double last_in = -1;
+  std::string position;
   for (const std::string& line : split_lines(log)) {
     const std::string text = line.size() > 19 ? line.substr(19) : "";
     if (text.find("OPENING LOGFILE") != std::string::npos) t.last_clock.push_back(-1);
     if (text.rfind("IN: ", 0) == 0 && text.size() > 4) last_in = stamp(line);
     if (text.rfind("IN: time ", 0) == 0 && !t.last_clock.empty())
       t.last_clock.back() = atoi(text.c_str() + 9) / 100.0;
-    if (text.rfind("OUT: move ", 0) == 0 && last_in >= 0)
+    if (text.rfind("IN: position ", 0) == 0) position = text;
+    if (text.rfind("IN: go ", 0) == 0 && !t.last_clock.empty() &&
+        text.find(" ponder") == std::string::npos)
+      t.last_clock.back() = uci_clock(position, text);
+    if ((text.rfind("OUT: move ", 0) == 0 || text.rfind("OUT: bestmove ", 0) == 0) &&
+        last_in >= 0)
       t.longest = std::max(t.longest, stamp(line) - last_in);
     if (text.rfind("OUT: Illegal move", 0) == 0) t.illegal_claims++;
   }
@@ -107,9 +125,15 @@ Thinking read_thinking(const std::string& log) {
 }
 
 // The script that runs one match in its own directory and keeps each engine's log.
+// With `polyglot` given, each vexchess is a UCI engine that xboard runs through the adapter.
 std::string match_script(const Match& match, const std::string& xvfb, const std::string& xboard,
-                         const std::string& fairymax) {
+                         const std::string& fairymax, const std::string& polyglot) {
   std::string second = match.second == "fairymax" ? "sh $PWD/fairymax.sh" : VEXCHESS_BIN;
+  std::string uci;
+  if (match.uci) {
+    uci = std::string(" -fUCI") + (match.second == "fairymax" ? "" : " -sUCI") +
+          " -adapterCommand '" + polyglot + " -noini -ec \"%fcp\" -ed \"%fd\"'";
+  }
   return "export HOME=\"$PWD\"\n"
          "mkdir -p first second\n"
          "cat > fairymax.sh <<'EOF'\n"
@@ -122,7 +146,7 @@ std::string match_script(const Match& match, const std::string& xvfb, const std:
          " -matchGames " + std::to_string(match.games) + " " + match.clock +
          " -ponderNextMove " + (match.ponder ? "true" : "false") +
          " -sgf \"$PWD/games.pgn\" -autoCallFlag true -saveSettingsOnExit false"
-         " -popupExitMessage false > xboard.out 2>&1\n"
+         " -popupExitMessage false" + uci + " > xboard.out 2>&1\n"
          "status=$?\n"
          "cp first/vexchess.log first.log 2>/dev/null\n"
          "cp second/vexchess.log second.log 2>/dev/null\n"
@@ -147,11 +171,11 @@ void expect_games_load_back(const Match& match, const std::string& pgn, int coun
 }
 
 void play_match(const Match& match, const std::string& xvfb, const std::string& xboard,
-                const std::string& fairymax) {
+                const std::string& fairymax, const std::string& polyglot = "") {
   RunOptions o;
   o.program = "/bin/sh";
   o.args = {"match.sh"};
-  o.files["match.sh"] = match_script(match, xvfb, xboard, fairymax);
+  o.files["match.sh"] = match_script(match, xvfb, xboard, fairymax, polyglot);
   o.timeout_ms = 15 * 60 * 1000;
   auto start = std::chrono::steady_clock::now();
   RunResult r = run_program(o);
@@ -218,4 +242,19 @@ TEST_F(XboardMatch, AgainstFairyMax) {
   play_match({"vexchess-fairymax 40 moves in 60 s", "fairymax", 1,
               "-mps 40 -timeControl 1 -adjudicateDrawMoves 50", false},
              xvfb, xboard, fairymax);
+}
+
+// xboard runs UCI engines through the polyglot adapter, which turns its clock into wtime,
+// btime and increments, and its pondering into go ponder and ponderhit.
+TEST_F(XboardMatch, UciThroughPolyglot) {
+  VEX_NEED_PROGRAM(xvfb, "xvfb-run");
+  VEX_NEED_PROGRAM(xboard, "xboard");
+  VEX_NEED_PROGRAM(fairymax, "fairymax");
+  VEX_NEED_PROGRAM(polyglot, "polyglot");
+  play_match({"uci vexchess-vexchess 10 s + 0.1 s, pondering", "vexchess", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", true, true},
+             xvfb, xboard, fairymax, polyglot);
+  play_match({"uci vexchess-fairymax 10 s + 0.1 s", "fairymax", 1,
+              "-timeControl 0:10 -timeIncrement 0.1", false, true},
+             xvfb, xboard, fairymax, polyglot);
 }
