@@ -1,6 +1,5 @@
 // The "go" command: its limits mapped onto the engine's clock fields, the search, pondering
 // until "ponderhit", and the "bestmove" answer.
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,13 +36,14 @@ struct UciRun {
 
 UciRun uci_run;
 
-// The number `word` spells, within min..max; false when it spells none.
+// The number `word` spells, brought into min..max; false when it spells none.
 bool UciNumber(const char* word, long long min, long long max, long long* value) {
   if (word == nullptr) return false;
-  errno = 0;
   char* end = nullptr;
-  const long long v = strtoll(word, &end, 10);
-  if (errno != 0 || end == word || *end != '\0' || v < min || v > max) return false;
+  long long v = strtoll(word, &end, 10);  // beyond any type: the type's limit
+  if (end == word || *end != '\0') return false;
+  if (v < min) v = min;
+  if (v > max) v = max;
   *value = v;
   return true;
 }
@@ -190,7 +190,7 @@ bool UciReadGo(const UciLine& line, UciGo& go) {
     } else if (long long* field = UciGoField(go, word)) {
       const char* number = i + 1 < line.count ? line.words[i + 1] : nullptr;
       if (!UciNumber(number, UciGoMinimum(go, field), kUciNumberMax, field)) {
-        Log("UCI: go ignored: bad number after %.*s\n", UCI_ECHO_MAX, word);
+        Log("UCI: go ignored: no number after %.*s\n", UCI_ECHO_MAX, word);
         return false;
       }
       i++;

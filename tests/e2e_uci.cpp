@@ -166,6 +166,11 @@ TEST(Uci, SearchesWithEachLimit) {
       {"fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
        "go depth 4"},
       {"startpos", "go wtime -50 btime 1000"},  // a late interface: the engine moves at once
+      // Numbers out of range are brought into it: the least search, or the largest limit.
+      {"startpos", "go depth 0"},
+      {"startpos", "go nodes -3"},
+      {"startpos", "go movetime 0"},
+      {"startpos moves e2e4", "go wtime 99999999999999999999999 btime 5 movestogo 0"},
   };
   for (const Case& c : cases) {
     std::string out = search(s, "position " + c.position + "\n" + c.go + "\n");
@@ -284,9 +289,7 @@ TEST(Uci, BadLinesAreLoggedAndChangeNothing) {
       "setoption name Hash",
       "setoption name OwnBook value maybe",
       "go depth abc",
-      "go depth 0",
-      "go nodes -3",
-      "go wtime 99999999999999999999999",
+      "go nodes 12x",
       "go movetime",
       "stop",
       "ponderhit",
@@ -309,7 +312,7 @@ TEST(Uci, BadLinesAreLoggedAndChangeNothing) {
   for (const char* why : {"position ignored: illegal move: e2e5", "position ignored: unusable FEN",
                           "setoption ignored: unknown option: Nope",
                           "setoption ignored: Hash out of range: 99999999999",
-                          "go ignored: bad number after depth", "unknown command: frobnicate",
+                          "go ignored: no number after depth", "unknown command: frobnicate",
                           "line too long, ignored"})
     EXPECT_TRUE(contains(log, why)) << why;
 }
