@@ -331,3 +331,16 @@ std::string testdata_path(const std::string& name) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? path : "";
 }
+
+std::string program_in_path(const std::string& name) {
+  const char* path = getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0)
+      return candidate;
+  }
+  return "";
+}

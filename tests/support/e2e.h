@@ -82,6 +82,10 @@ std::vector<std::string> split_lines(const std::string& text);
 // True when `text` contains `needle` exactly.
 bool contains(const std::string& text, const std::string& needle);
 
+// The full path under which a shell would run the program `name`, or "" when no directory
+// of PATH holds it.
+std::string program_in_path(const std::string& name);
+
 // Path of a file of the shared test data, or "" when the shared folder is not beside the
 // project (then the caller skips; with VEX_REQUIRE_TESTDATA set in the environment it fails).
 std::string testdata_path(const std::string& name);

@@ -1,0 +1,27 @@
+// The command line: its options, the bare words it accepts, and the scan that reads them.
+#pragma once
+
+#include <getopt.h>
+
+#include <cstdint>
+
+// What the command line asks for, applied by main once the whole line has been read.
+struct CommandLine {
+  bool xboard = false;
+  bool post = false;
+  bool manual = false;
+  bool easy = false;
+  bool version = false;
+  bool usage = false;
+  uint32_t hash_size = 0;  // transposition-table entries; 0 keeps the default
+};
+
+// The option letters as getopt reads them ("s:" takes an argument).
+extern const char CommandLineLetters[];
+// The long options, ended by a row whose name is null.
+extern const option CommandLineLongOptions[];
+// Words accepted without dashes, for older callers; ended by null.
+extern const char* const CommandLineWords[];
+
+// Reads argv into `line`; an invalid size or the unsupported -D ends the program.
+void CommandLineScan(int argc, char** argv, CommandLine* line);

@@ -1,0 +1,101 @@
+// The manual page: it renders without a warning, and it has an entry for every
+// command-line option and every console command the program knows.
+// Needs groff; skipped without it unless VEX_REQUIRE_MAN is set.
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/command_line.h"
+#include "game/commands.h"
+#include "tests/support/e2e.h"
+
+namespace {
+
+const std::string kPage = std::string(VEX_SOURCE_DIR) + "/doc/vexchess.6";
+
+#define VEX_NEED_GROFF(var)                                                   \
+  std::string var = program_in_path("groff");                                 \
+  if (var.empty()) {                                                          \
+    if (getenv("VEX_REQUIRE_MAN")) FAIL() << "groff is not installed";        \
+    GTEST_SKIP() << "groff is not installed";                                 \
+  }
+
+// The page as plain text: no bold or underline, no hyphenation, so that every name
+// stands whole on its line.
+std::string render_plain(const std::string& groff) {
+  RunOptions o;
+  o.program = groff;
+  o.args = {"-man", "-Tutf8", "-P-cbou", "-rHY=0", kPage};
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+// The lines of section `heading`, up to the next section heading.
+std::vector<std::string> section(const std::string& text, const std::string& heading) {
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (const std::string& line : split_lines(text)) {
+    const bool is_heading = !line.empty() && line[0] != ' ';
+    if (is_heading) inside = line == heading;
+    else if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The words of the entry tags in `lines`: the lines that start at the tag indentation.
+// A tag shorter than that indentation shares its line with the first words of its text,
+// which land in the set as well and do no harm.
+std::set<std::string> tag_words(const std::vector<std::string>& lines) {
+  const std::string indent(7, ' ');
+  std::set<std::string> words;
+  for (const std::string& line : lines) {
+    if (line.compare(0, indent.size(), indent) != 0 || line[indent.size()] == ' ') continue;
+    std::string word;
+    for (char c : line.substr(indent.size()) + " ") {
+      if (c == ' ' || c == ',' || c == '=') {
+        if (!word.empty()) words.insert(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+  }
+  return words;
+}
+
+}  // namespace
+
+TEST(ManualPage, RendersWithoutWarnings) {
+  VEX_NEED_GROFF(groff);
+  RunOptions o;
+  o.program = groff;
+  o.args = {"-man", "-Tutf8", "-ww", "-z", kPage};
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(ManualPage, HasAnEntryForEveryCommandLineOption) {
+  VEX_NEED_GROFF(groff);
+  std::set<std::string> tags = tag_words(section(render_plain(groff), "OPTIONS"));
+  for (const char* c = CommandLineLetters; *c; c++) {
+    if (*c != ':') {
+      EXPECT_TRUE(tags.count(std::string("-") + *c)) << "-" << *c;
+    }
+  }
+  for (const option* o = CommandLineLongOptions; o->name; o++)
+    EXPECT_TRUE(tags.count(std::string("--") + o->name)) << "--" << o->name;
+  for (const char* const* w = CommandLineWords; *w; w++)
+    EXPECT_TRUE(tags.count(*w)) << *w;
+}
+
+TEST(ManualPage, HasAnEntryForEveryConsoleCommand) {
+  VEX_NEED_GROFF(groff);
+  std::set<std::string> tags = tag_words(section(render_plain(groff), "CONSOLE COMMANDS"));
+  for (const CommandRow* row = commands; row->word; row++)
+    EXPECT_TRUE(tags.count(row->word)) << row->word;
+}
