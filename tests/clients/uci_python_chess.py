@@ -182,7 +182,7 @@ def engine_complaints(directory):
         return ["no vexchess.log"]
     with open(path, errors="replace") as f:
         return [line.rstrip() for line in f
-                if " UCI: " in line and ("ignored" in line or "unknown" in line)]
+                if " UCI: " in line and re.search(r"ignored|unknown|not used", line)]
 
 
 def log_text(directory):
