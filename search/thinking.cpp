@@ -29,22 +29,19 @@ int ShowUciScore(char* out, size_t size, int score) {
   return snprintf(out, size, "cp %d", score);
 }
 
-// The UCI form of a thinking line, from the side to move's view.
+// The UCI form of a thinking line, from the side to move's view. The closing line of a
+// search is left out when it only repeats the line before it.
 void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& stats,
                  int kind) {
+  static char last[MoveSeqTextSize + 64];
   const int score = kind == ShowFinal ? stats.root_score
                     : kind == ShowFailLow ? data.alpha
                                           : data.score;
-  const unsigned long nodes = stats.nodes + stats.qnodes;
-  const double ms = static_cast<double>(stats.elapsed) * 1000.0;
-  const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
-  char line[MoveSeqTextSize + 160];
-  int n = snprintf(line, sizeof line, "info depth %d score ", data.depth);
-  n += ShowUciScore(line + n, sizeof line - n, score);
-  if (kind == ShowFailLow) n += snprintf(line + n, sizeof line - n, " upperbound");
-  if (kind == ShowFailHigh) n += snprintf(line + n, sizeof line - n, " lowerbound");
-  n += snprintf(line + n, sizeof line - n, " time %ld nodes %lu nps %lu",
-                static_cast<long>(ms), nodes, nps);
+  char head[64];
+  int n = snprintf(head, sizeof head, "depth %d score ", data.depth);
+  n += ShowUciScore(head + n, sizeof head - n, score);
+  if (kind == ShowFailLow) snprintf(head + n, sizeof head - n, " upperbound");
+  if (kind == ShowFailHigh) snprintf(head + n, sizeof head - n, " lowerbound");
   char pv[MoveSeqTextSize];
   pv[0] = '\0';
   if (kind != ShowFailLow) {
@@ -56,8 +53,15 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
                        data.root_pv.moves[0] == stats.root_move;
     MoveSeqToLegalLAN(board, whole ? data.root_pv : first, pv);
   }
-  if (pv[0] != '\0') n += snprintf(line + n, sizeof line - n, " pv %s", pv);
-  OutputRaw("%s\n", line);
+  char key[MoveSeqTextSize + 64];
+  snprintf(key, sizeof key, "%s|%s", head, pv);
+  if (kind == ShowFinal && strcmp(key, last) == 0) return;
+  memcpy(last, key, sizeof last);
+  const unsigned long nodes = stats.nodes + stats.qnodes;
+  const double ms = static_cast<double>(stats.elapsed) * 1000.0;
+  const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
+  OutputRaw("info %s time %ld nodes %lu nps %lu%s%s\n", head, static_cast<long>(ms), nodes, nps,
+            pv[0] ? " pv " : "", pv);
 }
 
 }  // namespace
