@@ -121,7 +121,8 @@ TEST(PolyglotBook, DamagedFilesAreReportedAndUnused) {
       {"directory", good, ".", " File . is not a usable opening book: it is a directory.\n\n\n\n"},
   };
   for (const Case& c : cases) {
-    RunResult r = run_with(std::string("option BookFile=") + c.file + "\nbk\nbk\nsd 2\ngo\n", c.book);
+    const std::string input = std::string("option BookFile=") + c.file + "\nbk\nbk\nsd 2\ngo\n";
+    RunResult r = run_with(input, c.book);
     EXPECT_EQ(r.status, 0) << c.what;
     EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.what;
     EXPECT_FALSE(contains(r.log(), "OUT: BookMove!")) << c.what;
