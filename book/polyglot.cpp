@@ -21,8 +21,9 @@
 
 namespace {
 
-// Entries read at a time while the order is checked.
+// Entries read at a time while the order is checked, and while a key's entries are read.
 constexpr int kCheckBatch = 256;
+constexpr int kScanBatch = 16;
 constexpr int kMaxWeight = 65535;
 
 uint64_t get_be(const unsigned char* p, int n) {
@@ -209,13 +210,21 @@ int PolyglotQuery(const PolyglotBook& book, Board& board, MoveList& list) {
   if (!polyglot_lower_bound(book, key, at)) return BOOK_FILE_ERROR;
   MoveList legal;
   GenMoves(board, legal);
-  for (PolyglotEntry entry; at < book.entries; at++) {
-    if (!entry_at(book, at, entry)) {
+  unsigned char batch[kScanBatch * POLYGLOT_ENTRY_SIZE];
+  while (at < book.entries) {
+    const uint64_t left = book.entries - at;
+    const size_t count = left < kScanBatch ? static_cast<size_t>(left) : kScanBatch;
+    const size_t size = count * POLYGLOT_ENTRY_SIZE;
+    if (read_at(book.fd, batch, size, at * POLYGLOT_ENTRY_SIZE) != size) {
       list.count = 0;
       return BOOK_FILE_ERROR;
     }
-    if (entry.key != key) break;
-    polyglot_gather(entry, legal, list);
+    for (size_t i = 0; i < count; i++) {
+      const PolyglotEntry entry = PolyglotEntryRead(batch + i * POLYGLOT_ENTRY_SIZE);
+      if (entry.key != key) return BOOK_OK;
+      polyglot_gather(entry, legal, list);
+    }
+    at += count;
   }
   return BOOK_OK;
 }
