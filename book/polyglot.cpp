@@ -65,8 +65,9 @@ int polyglot_unreadable(PolyglotBook& book, const char* path, int error) {
   return polyglot_damaged(book, path, reason);
 }
 
-// "" when the entries are sorted by key, else why the file is no Polyglot book.
-const char* polyglot_order(const PolyglotBook& book, int* error) {
+// 0 when the entries are sorted by key, -1 when they are not, an errno value when the file
+// cannot be read to its end.
+int polyglot_order(const PolyglotBook& book) {
   unsigned char batch[kCheckBatch * POLYGLOT_ENTRY_SIZE];
   uint64_t previous = 0;
   for (uint64_t at = 0; at < book.entries; at += kCheckBatch) {
@@ -74,17 +75,14 @@ const char* polyglot_order(const PolyglotBook& book, int* error) {
     const size_t count = left < kCheckBatch ? static_cast<size_t>(left) : kCheckBatch;
     const size_t size = count * POLYGLOT_ENTRY_SIZE;
     errno = 0;
-    if (read_at(book.fd, batch, size, at * POLYGLOT_ENTRY_SIZE) != size) {
-      *error = errno;
-      return "unreadable";
-    }
+    if (read_at(book.fd, batch, size, at * POLYGLOT_ENTRY_SIZE) != size) return errno ? errno : EIO;
     for (size_t i = 0; i < count; i++) {
       const uint64_t key = get_be(batch + i * POLYGLOT_ENTRY_SIZE, 8);
-      if (key < previous) return "its entries are not sorted by key";
+      if (key < previous) return -1;
       previous = key;
     }
   }
-  return "";
+  return 0;
 }
 
 // The first entry whose key is not below `key` (book.entries when there is none); false
@@ -159,12 +157,18 @@ int PolyglotCheck(PolyglotBook& book, const char* path) {
   if (!path || stat(path, &st) != 0) return POLYGLOT_UNCHECKED;
   if (S_ISDIR(st.st_mode)) return polyglot_damaged(book, path, "it is a directory");
   if (!S_ISREG(st.st_mode)) return polyglot_damaged(book, path, "it is not a regular file");
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Without waiting, should the name have become a pipe since.
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return polyglot_unreadable(book, path, errno);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return polyglot_damaged(book, path, "it is not a regular file");
+  }
   unsigned char head[BOOK_MAGIC_SIZE];
+  errno = 0;
   const size_t got = read_at(fd, head, sizeof head, 0);
   const int error = errno;
-  if (fstat(fd, &st) != 0 || (got < sizeof head && st.st_size >= POLYGLOT_ENTRY_SIZE)) {
+  if (got < sizeof head && st.st_size >= POLYGLOT_ENTRY_SIZE) {
     close(fd);
     return polyglot_unreadable(book, path, error);
   }
@@ -182,13 +186,12 @@ int PolyglotCheck(PolyglotBook& book, const char* path) {
   }
   book.fd = fd;
   book.entries = static_cast<uint64_t>(st.st_size) / POLYGLOT_ENTRY_SIZE;
-  int read_error = 0;
-  const char* fault = polyglot_order(book, &read_error);
-  if (*fault) {
+  const int order = polyglot_order(book);
+  if (order != 0) {
     close(fd);
     book.entries = 0;
-    return read_error ? polyglot_unreadable(book, path, read_error)
-                      : polyglot_damaged(book, path, fault);
+    return order < 0 ? polyglot_damaged(book, path, "its entries are not sorted by key")
+                      : polyglot_unreadable(book, path, order);
   }
   Log("Polyglot book %s: %llu entries\n", path, static_cast<unsigned long long>(book.entries));
   book.state = POLYGLOT_READY;
