@@ -1,8 +1,11 @@
 // Speed of the book: games and positions per second through the builder's core, and
-// BookQuery calls per second on the table it built.
+// BookQuery calls per second on the table it built and on a Polyglot file of the same games.
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "board/board.h"
@@ -54,9 +57,10 @@ bool BookBenchTable(BookRecord& book) {
   return status == BOOK_OK;
 }
 
-void BookBenchQuery(BookRecord& book, const std::vector<std::vector<Move>>& games) {
+// The positions before each of the first moves of the first `count` games.
+std::vector<Board> BookBenchBoards(const std::vector<std::vector<Move>>& games, int count) {
   std::vector<Board> boards;
-  for (int g = 0; g < kQueryGames; g++) {
+  for (int g = 0; g < count; g++) {
     Board b;
     BoardFromFen(b, GAME_START_FEN);
     for (int ply = 0; ply <= BOOK_MAX_PLY && ply < static_cast<int>(games[g].size()); ply++) {
@@ -64,6 +68,11 @@ void BookBenchQuery(BookRecord& book, const std::vector<std::vector<Move>>& game
       MoveMake(b, games[g][ply]);
     }
   }
+  return boards;
+}
+
+void BookBenchQuery(BookRecord& book, const std::vector<Board>& positions, const char* name) {
+  std::vector<Board> boards = positions;
   constexpr int kRepeat = 10;
   MoveList list;
   unsigned long long calls = 0, found = 0;
@@ -75,8 +84,53 @@ void BookBenchQuery(BookRecord& book, const std::vector<std::vector<Move>>& game
       calls++;
     }
   const double seconds = BookBenchNow() - t0;
-  printf("book query: %llu calls (%llu moves found) in %.3f s: %.0f calls/s\n", calls, found,
+  printf("%s: %llu calls (%llu moves found) in %.3f s: %.0f calls/s\n", name, calls, found,
          seconds, seconds > 0 ? calls / seconds : 0.0);
+}
+
+// A Polyglot file with an entry for every move of every game's opening, sorted by key.
+bool BookBenchPolyglotFile(const std::vector<std::vector<Move>>& games, const char* path) {
+  std::vector<std::pair<uint64_t, uint16_t>> entries;
+  const std::vector<Board> boards = BookBenchBoards(games, kGames);
+  size_t at = 0;
+  for (const std::vector<Move>& moves : games)
+    for (int ply = 0; ply <= BOOK_MAX_PLY && ply < static_cast<int>(moves.size()); ply++, at++)
+      entries.push_back({PolyglotKey(boards[at]), PolyglotMoveCode(moves[ply])});
+  std::sort(entries.begin(), entries.end());
+  FILE* out = fopen(path, "wb");
+  if (!out) return false;
+  bool ok = true;
+  // One entry for each move of a position, weighted by how often it was played.
+  for (size_t i = 0, next; i < entries.size(); i = next) {
+    for (next = i + 1; next < entries.size() && entries[next] == entries[i];) next++;
+    const size_t weight = next - i < 65535 ? next - i : 65535;
+    unsigned char bytes[POLYGLOT_ENTRY_SIZE] = {};
+    const uint64_t key = entries[i].first;
+    for (int b = 0; b < 8; b++) bytes[b] = static_cast<unsigned char>(key >> (56 - 8 * b));
+    bytes[8] = static_cast<unsigned char>(entries[i].second >> 8);
+    bytes[9] = static_cast<unsigned char>(entries[i].second);
+    bytes[10] = static_cast<unsigned char>(weight >> 8);
+    bytes[11] = static_cast<unsigned char>(weight);
+    ok = ok && fwrite(bytes, 1, sizeof bytes, out) == sizeof bytes;
+  }
+  return fclose(out) == 0 && ok;
+}
+
+void BookBenchPolyglot(const std::vector<std::vector<Move>>& games) {
+  char path[] = "/tmp/vexchess-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return;
+  close(fd);
+  BookRecord book = {};
+  if (BookBenchPolyglotFile(games, path)) {
+    BookSetFile(book, path);
+    BookBenchQuery(book, BookBenchBoards(games, kQueryGames), "book query (Polyglot file)");
+    printf("book Polyglot file: %llu entries\n",
+           static_cast<unsigned long long>(book.polyglot.entries));
+  }
+  BookClear(book);
+  my_string_clear(&book.file_name);
+  unlink(path);
 }
 
 }  // namespace
@@ -105,6 +159,7 @@ void BookBenchMeasure() {
   printf("book build: %zu games, %u positions (%u new) in %.3f s: %.0f games/s, %.0f positions/s\n",
          games.size(), scanned, book.added, seconds, seconds > 0 ? games.size() / seconds : 0.0,
          seconds > 0 ? scanned / seconds : 0.0);
-  BookBenchQuery(book, games);
+  BookBenchQuery(book, BookBenchBoards(games, kQueryGames), "book query");
   BookClear(book);
+  BookBenchPolyglot(games);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "book/polyglot.h"
 #include "game/protocol.h"
 #include "moves/move.h"
 
@@ -54,6 +55,7 @@ struct BookRecord {
   unsigned collisions;   // probe steps taken while loading or adding
   unsigned added;        // new positions added by the builder
   unsigned duplicates;   // positions the builder found already present
+  PolyglotBook polyglot; // the file read as a Polyglot book, when it is one
 };
 
 extern BookRecord Book;
@@ -68,7 +70,7 @@ uint32_t read_size(FILE* file);
 // Allocates a zeroed table of 2^bits slots and adds every whole record of `file` to it.
 // A table that would become more than 95 % full is doubled first.
 int read_book(BookRecord& book, FILE* file);
-// Frees the table; bits and the counters become 0.
+// Frees the table and closes a Polyglot file; bits and the counters become 0.
 void BookClear(BookRecord& book);
 // BookClear, then the book reads `name` at its next query.
 void BookSetFile(BookRecord& book, const char* name);
@@ -86,7 +88,10 @@ int BookWrite(const BookRecord& book, const char* path);
 int BookScore(const BookEntry& entry);
 // Fills `list` with the legal moves of `board` that lead to a book position, with their
 // scores, in generation order (at most BOOK_MAX_RESULTS); loads the table on first use.
+// From a Polyglot book: the moves of its entries with their weights (PolyglotQuery).
 int BookQuery(BookRecord& book, Board& board, MoveList& list);
+// Shows the moves BookQuery found, in the listing of the book's format.
+void BookShow(const BookRecord& book, Board& board, const MoveList& list);
 // The engine's book move for `board` when the Book option is on: the best or a weighted
 // random pick (option BookRandom) from BookQuery, announced with "BookMove!" and, at a
 // terminal, the list. 0 when the book has none; `list` is left holding the book moves.

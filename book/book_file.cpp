@@ -146,6 +146,7 @@ int read_book(BookRecord& book, FILE* file) {
 }
 
 void BookClear(BookRecord& book) {
+  PolyglotClose(book.polyglot);
   free(book.table);
   book.table = nullptr;
   book.bits = 0;

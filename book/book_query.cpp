@@ -58,6 +58,9 @@ int BookScore(const BookEntry& entry) {
 int BookQuery(BookRecord& book, Board& board, MoveList& list) {
   list.count = 0;
   if (!book.table) {
+    const int polyglot = PolyglotCheck(book.polyglot, book.file_name);
+    if (polyglot == POLYGLOT_READY) return PolyglotQuery(book.polyglot, board, list);
+    if (polyglot == POLYGLOT_DAMAGED) return BOOK_MISSING;
     const int status = book_load(book);
     if (status != BOOK_OK) return status;
   }
@@ -92,8 +95,15 @@ Move BookChooseMove(Board& board, MoveList& list) {
   if (!pick) return 0;
   const Move move = pick->move;
   OutputConsole("BookMove!\n");
-  if (OutputIsConsole()) MoveListShow(board, list);
+  if (OutputIsConsole()) BookShow(Book, board, list);
   return move;
+}
+
+void BookShow(const BookRecord& book, Board& board, const MoveList& list) {
+  if (book.polyglot.state == POLYGLOT_READY)
+    PolyglotShow(board, list);
+  else
+    MoveListShow(board, list);
 }
 
 void BookStartup() {
@@ -111,5 +121,5 @@ void cmd_bk() {
   MoveList list;
   list.count = 0;
   if (OptionGetBool(Option, "Book")) BookQuery(Book, board, list);
-  MoveListShow(board, list);
+  BookShow(Book, board, list);
 }

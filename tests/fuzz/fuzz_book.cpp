@@ -39,11 +39,13 @@ void CheckQuery(BookRecord& book, Board& board) {
   if (status != BOOK_OK) Check(list.count == 0 && !book.table, "results without a book");
   MoveList legal;
   GenMoves(board, legal);
+  // A Polyglot book scores by weight; ours by the results formula.
+  const int most = book.polyglot.state == POLYGLOT_READY ? 65535 : 100 + 65535 / 2;
   for (int i = 0; i < list.count; i++) {
     bool found = false;
     for (int j = 0; j < legal.count && !found; j++) found = legal.moves[j].move == list.moves[i].move;
     Check(found, "a book move that is not legal");
-    Check(list.moves[i].score >= 0 && list.moves[i].score <= 100 + 65535 / 2, "score out of range");
+    Check(list.moves[i].score >= 0 && list.moves[i].score <= most, "score out of range");
   }
 }
 
