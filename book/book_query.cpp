@@ -60,7 +60,8 @@ int BookQuery(BookRecord& book, Board& board, MoveList& list) {
   if (!book.table) {
     const int polyglot = PolyglotCheck(book.polyglot, book.file_name);
     if (polyglot == POLYGLOT_READY) return PolyglotQuery(book.polyglot, board, list);
-    if (polyglot == POLYGLOT_DAMAGED) return BOOK_MISSING;
+    // A file that is no Polyglot book is read as book.dat, with that reader's messages.
+    (void)polyglot;
     const int status = book_load(book);
     if (status != BOOK_OK) return status;
   }

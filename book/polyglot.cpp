@@ -54,7 +54,7 @@ bool entry_at(const PolyglotBook& book, uint64_t index, PolyglotEntry& entry) {
 }
 
 int polyglot_damaged(PolyglotBook& book, const char* path, const char* reason) {
-  Output(" File %s is not a usable opening book: %s.\n\n", path, reason);
+  Output(" File %s is not a usable Polyglot book: %s.\n", path, reason);
   book.state = POLYGLOT_DAMAGED;
   return book.state;
 }

@@ -99,13 +99,15 @@ TEST(PolyglotBook, EnginePlaysTheBookMove) {
   EXPECT_TRUE(contains(r.log(), "OUT: BookMove!"));
 }
 
-// A damaged Polyglot file is reported once; files too short for an entry get the message
-// of our own format at every query, as any file without its magic does.
+// A damaged Polyglot file is reported once, with what is wrong with it; a file that is no
+// Polyglot book is then read as our own format, whose message comes at every query as for
+// any file without its magic.
 TEST(PolyglotBook, DamagedFilesAreReportedAndUnused) {
   const std::string good = small_book();
   std::string unsorted = good.substr(16) + good.substr(0, 16);
   const std::string foreign =
       " File book.bin does not conform to the current format.\n Consider rebuilding it.\n\n";
+  const std::string twice = foreign + "\n" + foreign + "\n";
   struct Case {
     const char* what;
     std::string book;
@@ -113,12 +115,13 @@ TEST(PolyglotBook, DamagedFilesAreReportedAndUnused) {
     std::string out;
   } cases[] = {
       {"truncated", good.substr(0, good.size() - 3), "book.bin",
-       " File book.bin is not a usable opening book: its size, 205 bytes, is not a multiple "
-       "of 16.\n\n\n\n"},
+       " File book.bin is not a usable Polyglot book: its size, 205 bytes, is not a multiple "
+       "of 16.\n" + twice},
       {"unsorted", unsorted, "book.bin",
-       " File book.bin is not a usable opening book: its entries are not sorted by key.\n\n\n\n"},
-      {"empty", "", "book.bin", foreign + "\n" + foreign + "\n"},
-      {"directory", good, ".", " File . is not a usable opening book: it is a directory.\n\n\n\n"},
+       " File book.bin is not a usable Polyglot book: its entries are not sorted by key.\n" +
+           twice},
+      {"empty", "", "book.bin", twice},
+      {"directory", good, ".", " File . is not a usable Polyglot book: it is a directory.\n\n\n"},
   };
   for (const Case& c : cases) {
     const std::string input = std::string("option BookFile=") + c.file + "\nbk\nbk\nsd 2\ngo\n";
