@@ -133,9 +133,33 @@ bool AsksForALargeTable(const char* line) {
   return false;
 }
 
+// Files the commands write on purpose, removed after each input: the game file and the
+// results file of result, and the files pgnsave, save and epdsave are given.
+std::vector<std::string> written = {"vexchess.pgn", "players.dat", "book.dat"};
+
+// A line that saves to a path outside the work directory is left out (the fuzzer would
+// append to any file it can name); a name inside it is remembered for removal.
+bool SavesOutside() {
+  char copy[INPUT_MAX];
+  memcpy(copy, inputstr, INPUT_MAX);
+  split_input();
+  bool outside = false;
+  if (tokeneq(token[0], "pgnsave") || tokeneq(token[0], "save") || tokeneq(token[0], "epdsave")) {
+    outside = strchr(token[1], '/') != nullptr;
+    if (!outside && token[1][0] != '\0') written.push_back(token[1]);
+  }
+  memcpy(inputstr, copy, INPUT_MAX);
+  return outside;
+}
+
+void RemoveWrittenFiles() {
+  for (size_t i = 0; i < written.size(); i++) unlink(written[i].c_str());
+  written.resize(3);
+}
+
 void RunLine() {
   current_line = inputstr;
-  if (AsksForALargeTable(inputstr)) return;
+  if (AsksForALargeTable(inputstr) || SavesOutside()) return;
   input_log_line();
   // A line that names the log file runs with the log off, so no file of that name is made.
   if (MentionsLogFile(inputstr)) LogSetState(LogDefault, 0);
@@ -254,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stdout = null_stdout;
   free(output);
   output = nullptr;
-  unlink("book.dat");  // book add makes it on purpose
+  RemoveWrittenFiles();
   Check(WorkDirEmpty(), "a file was made in the work directory");
   return 0;
 }
