@@ -81,17 +81,10 @@ inline void AddPawnTargets(MoveEntry*& cursor, int side, BitBoard set, int back,
       int t = PopFirst(p);
       AddPawnMove(cursor, t + back, t, true);
     }
-  // Filled from the back, as in BitToMove.
-  MoveEntry* const end = cursor + bitcount(plain);
-  MoveEntry* e = end;
   while (plain) {
-    const int t = (int)LastSquare(plain);
-    const BitBoard bit = plain & (0 - plain);
-    plain &= plain - 1;
-    --e;
-    PutEntry(e, MoveBuild(t + back, t, 0, (bit & ep) ? MoveEnPassant : 0));
+    const int t = PopFirst(plain);
+    PutEntry(cursor++, MoveBuild(t + back, t, 0, (Bit(t) & ep) ? MoveEnPassant : 0));
   }
-  cursor = end;
   if (side == white)
     for (BitBoard p = promotions; p;) {
       int t = PopFirst(p);
@@ -236,18 +229,12 @@ inline bool LegalMove(const Board& b, Move m, int k, bool inCheck, BitBoard pinn
 }  // namespace
 
 void BitToMove(int from, MoveEntry*& cursor, BitBoard targets) {
-  // Filled from the back with the highest-numbered square first, so that the list is in
-  // ascending order while each step only clears the lowest bit.
+  // In ascending order of square, lowest-numbered first: no count of the set is needed.
   const Move base = from << 6;
-  MoveEntry* const end = cursor + bitcount(targets);
-  MoveEntry* p = end;
   while (targets) {
-    const unsigned t = LastSquare(targets);
-    targets &= targets - 1;
-    --p;
-    PutEntry(p, base | t);
+    const int t = PopFirst(targets);
+    PutEntry(cursor++, base | t);
   }
-  cursor = end;
 }
 
 void GenPseudoMoves(Board& b, MoveList& list) {
