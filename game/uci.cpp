@@ -16,6 +16,16 @@ namespace {
 
 UciLine uci_line;  // 144 KB: off the stack
 
+// Lines that came while a search ran, in pieces as the input thread read them, each ended by
+// a NUL: they are carried out in order once the search is over.
+struct UciBacklog {
+  char bytes[4 * UCI_LINE_MAX];
+  size_t used;  // bytes filled
+  size_t read;  // bytes already taken back
+};
+
+UciBacklog backlog;
+
 // A piece that filled the whole input buffer without its newline is followed by the rest of
 // its line.
 bool UciPieceCut(const char* piece) {
@@ -23,24 +33,50 @@ bool UciPieceCut(const char* piece) {
   return length == static_cast<size_t>(INPUT_MAX - 1) && piece[length - 1] != '\n';
 }
 
-// Takes the line waiting in inputstr into `line`. The pieces of a long line are released as
-// they are joined; the last piece stays waiting, as a short line does.
+bool input_held = false;  // the last piece came from the input thread and is not released
+
+// Lets the input thread read on. The line of a "quit" is released only once the flag is set,
+// so that the thread sees it and ends.
+void UciReleaseInput() {
+  if (input_held) input_wakeup();
+  input_held = false;
+}
+
+// The next piece of input, from the backlog while it holds any, else from the input thread
+// (waiting for it; the piece before is released first).
+void UciTakePiece(char* piece) {
+  if (backlog.read < backlog.used) {
+    const char* next = backlog.bytes + backlog.read;
+    const size_t length = strlen(next);
+    memcpy(piece, next, length + 1);
+    backlog.read += length + 1;
+    if (backlog.read == backlog.used) backlog.read = backlog.used = 0;
+    return;
+  }
+  UciReleaseInput();
+  wait_for_input();
+  const size_t length = strnlen(inputstr, INPUT_MAX - 1);
+  memcpy(piece, inputstr, length);
+  piece[length] = '\0';
+  input_held = true;
+}
+
+// Takes the next line into `line`, joining the pieces of a long one.
 void UciReadLine(UciLine& line) {
   static char joined[UCI_LINE_MAX];
+  char piece[INPUT_MAX];
   size_t used = 0;
   bool whole = true;
-  for (;;) {
-    const size_t length = strlen(inputstr);
+  do {
+    UciTakePiece(piece);
+    const size_t length = strlen(piece);
     if (whole && used + length < sizeof joined) {
-      memcpy(joined + used, inputstr, length);
+      memcpy(joined + used, piece, length);
       used += length;
     } else {
       whole = false;
     }
-    if (!UciPieceCut(inputstr)) break;
-    input_wakeup();
-    wait_for_input();
-  }
+  } while (UciPieceCut(piece));
   joined[used] = '\0';
   UciLineSet(line, joined);
   line.whole = whole;
@@ -65,6 +101,7 @@ void UciEnter() {
   OutputSetLinePrefix("info string ");
   ShowLineSetUci(1);
   SearchSetAnswers(uci_search_answers);
+  SearchSetKeeper(UciLineDuringSearch);
   FlagSet(FLAG_POST);
   UciOptionsStart();
   Log("UCI mode\n");
@@ -73,6 +110,20 @@ void UciEnter() {
 }  // namespace
 
 void UciReady() { OutputRaw("readyok\n"); }
+
+bool UciBacklogEmpty() { return backlog.used == 0; }
+
+bool UciKeepLine(const char* piece) {
+  const size_t length = strlen(piece);
+  if (backlog.used + length + 1 > sizeof backlog.bytes) {
+    Log("UCI: too many lines during a search: the search ends here\n");
+    return false;
+  }
+  memcpy(backlog.bytes + backlog.used, piece, length + 1);
+  backlog.used += length + 1;
+  Log("UCI: carried out after the search: %.*s\n", UCI_ECHO_MAX, piece);
+  return true;
+}
 
 void UciLineSet(UciLine& line, const char* text) {
   const size_t length = strnlen(text, UCI_LINE_MAX - 1);
@@ -120,9 +171,8 @@ void UciMain() {
   for (;;) {
     UciReadLine(uci_line);
     UciCommand(uci_line);
-    input_wakeup();
+    UciReleaseInput();
     if (FlagIsSet(FLAG_QUIT)) return;
     if (UciSearchPending()) UciSearch();
-    wait_for_input();
   }
 }

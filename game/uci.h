@@ -4,6 +4,7 @@
 #pragma once
 
 #include "search/records.h"
+#include "search/thinking.h"
 #include "settings/words.h"
 
 // Words of one UCI line the reader keeps; further words are ignored (and logged).
@@ -61,5 +62,12 @@ void UciShowOptions();
 void UciOptionsStart();
 // "readyok".
 void UciReady();
+// Keeps a line (or a piece of one) that came during a search for the loop to carry out once
+// the search has ended; false when the backlog is full.
+bool UciKeepLine(const char* piece);
+// True when no line waits in the backlog.
+bool UciBacklogEmpty();
+// What a running search does with a line that comes (see SearchSetKeeper).
+SearchLineFate UciLineDuringSearch(const char* line);
 // The commands a running search answers in UCI mode.
 extern const CommandRow uci_search_answers[];

@@ -132,17 +132,23 @@ void UciBestMove(Move best, Move ponder) {
 }
 
 // The search has ended before "stop" or "ponderhit": the answer waits for one of them.
-// "quit" is left for the loop; "isready" is answered; anything else is logged and dropped.
+// "quit" and any other line but "isready" (which is answered) end the wait and are left for
+// the loop: an interface that goes on without "stop" gets its answer first.
 void UciWaitForEnd() {
   for (;;) {
     wait_for_input();
+    char original[INPUT_MAX];
+    const size_t length = strnlen(inputstr, INPUT_MAX - 1);
+    memcpy(original, inputstr, length);
+    original[length] = '\0';
     split_input();
-    if (tokeneq(token[0], "quit")) return;
     const bool ends = tokeneq(token[0], "stop") || tokeneq(token[0], "ponderhit");
-    if (tokeneq(token[0], "isready"))
-      UciReady();
-    else if (!ends && token[0][0] != '\0')
-      Log("UCI: ignored while a search waits for stop: %.*s\n", UCI_ECHO_MAX, token[0]);
+    const bool ready = tokeneq(token[0], "isready");
+    if (!ends && !ready && token[0][0] != '\0') {
+      memcpy(inputstr, original, length + 1);  // as it came: a piece of a long line stays one
+      return;
+    }
+    if (ready) UciReady();
     input_wakeup();
     if (ends) return;
   }
@@ -178,6 +184,25 @@ const CommandRow uci_search_answers[] = {
     {"ponderhit", UciPonderHit},
     {nullptr, nullptr},
 };
+
+// A search with an end of its own (a clock, a depth, a node count) goes on while lines that
+// come are kept for after it, in order; "stop", "ponderhit" and "quit" are its own unless
+// lines already wait before them ("quit" then waits where it is, and no line after it is
+// read). A search without an end ends at the first line that is not its own: the interface
+// has gone on without "stop". "isready" is always answered.
+SearchLineFate UciLineDuringSearch(const char* line) {
+  const char* word = token[0];
+  if (tokeneq(word, "isready")) return SearchLineUsual;
+  const bool own = tokeneq(word, "stop") || tokeneq(word, "ponderhit") || tokeneq(word, "quit");
+  if (uci_run.waiting) {
+    if (own) return SearchLineUsual;
+    Log("UCI: the search ends for: %.*s\n", UCI_ECHO_MAX, line);
+    return SearchLineEnds;
+  }
+  if (own && UciBacklogEmpty()) return SearchLineUsual;
+  if (tokeneq(word, "quit")) return SearchLineHeld;
+  return UciKeepLine(line) ? SearchLineKept : SearchLineEnds;
+}
 
 bool UciReadGo(const UciLine& line, UciGo& go) {
   go = UciGo{{-1, -1}, {-1, -1}, -1, -1, -1, -1, false, false};
@@ -220,6 +245,13 @@ void UciSearch() {
   run.root = board;
   run.waiting = run.go.infinite || run.go.ponder ||
                 (!UciTimed(run.go, board) && run.go.depth <= 0 && run.go.nodes <= 0);
+  if (run.waiting && !UciBacklogEmpty()) {
+    // Lines came after this "go" while an earlier search ran: it cannot wait for "stop".
+    Log("UCI: lines wait behind a search without end: it searches one ply\n");
+    run.go.infinite = run.go.ponder = false;
+    run.go.depth = 1;
+    run.waiting = false;
+  }
   TimerStart(run.start);
   Move best = UciBookMove(board, run.go);
   Move ponder = 0;

@@ -184,6 +184,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
   Log("Current age is %u\n", static_cast<unsigned>(TTable.age));
 
   SearchInit(Option);
+  SearchPollStart();
   const Board saved = board;
   SearchData& data = last_search;
   SearchDataInit(data, board);

@@ -11,11 +11,17 @@
 #include "settings/log.h"
 
 static const CommandRow* answers = nullptr;
+static SearchLineFate (*keeper)(const char* line) = nullptr;
+static bool line_held = false;  // a line waits, unreleased, for the end of the search
 static int uci_lines = 0;
 
 void ShowLineSetUci(int on) { uci_lines = on; }
 
 void SearchSetAnswers(const CommandRow* rows) { answers = rows; }
+
+void SearchSetKeeper(SearchLineFate (*keep)(const char* line)) { keeper = keep; }
+
+void SearchPollStart() { line_held = false; }
 
 // A pondering search thinks for the other side: its scores are shown from the engine's view.
 static bool ShowPondering() { return FlagIsSet(FLAG_PONDERING) && !FlagIsSet(FLAG_ANALYZE); }
@@ -108,11 +114,35 @@ static bool EndsTheSearch(const char* word) {
   return false;
 }
 
+// The line goes back as it came before the search leaves it for the main loop: cutting it
+// into words took off its trailing blanks, which tell a whole line from a piece of one.
+[[noreturn]] static void SearchLeaveLine(const char* original) {
+  memcpy(inputstr, original, strlen(original) + 1);
+  SearchAbandon();
+}
+
 void SearchPollInput(const SearchData& data, SearchStats& stats) {
+  if (line_held) return;
+  char original[INPUT_MAX];
+  const size_t length = strnlen(inputstr, INPUT_MAX - 1);
+  memcpy(original, inputstr, length);
+  original[length] = '\0';
   split_input();
   const bool dot = tokeneq(token[0], ".");
-  if (FlagIsSet(FLAG_PONDERING) && !(FlagIsSet(FLAG_ANALYZE) && dot)) SearchAbandon();
-  if (EndsTheSearch(token[0])) SearchAbandon();
+  if (FlagIsSet(FLAG_PONDERING) && !(FlagIsSet(FLAG_ANALYZE) && dot))
+    SearchLeaveLine(original);
+  const SearchLineFate fate = keeper && token[0][0] != '\0' ? keeper(original) : SearchLineUsual;
+  if (fate == SearchLineEnds) SearchLeaveLine(original);
+  if (fate == SearchLineHeld) {
+    memcpy(inputstr, original, length + 1);
+    line_held = true;
+    return;
+  }
+  if (fate == SearchLineKept) {
+    input_wakeup();
+    return;
+  }
+  if (EndsTheSearch(token[0])) SearchLeaveLine(original);
   const CommandRow* row = answers ? command_find(answers, token[0]) : nullptr;
   if (row != nullptr) {
     row->handler();

@@ -23,6 +23,14 @@ void ShowLineSetUci(int on);
 // isready, option): the game floor hands over their rows at start-up. A table ends with a
 // row whose word is null.
 void SearchSetAnswers(const CommandRow* rows);
+// What the game floor makes of a line that comes during a search, before the search looks
+// at it: the usual handling (answered, ending the search, or dropped), kept by the keeper
+// for later (the search goes on), held (the line stays waiting as it came and the search
+// reads no more input until it ends), or the search ends and leaves the line as it came.
+enum SearchLineFate { SearchLineUsual, SearchLineKept, SearchLineHeld, SearchLineEnds };
+void SearchSetKeeper(SearchLineFate (*keep)(const char* line));
+// Called as a search starts: no line is held.
+void SearchPollStart();
 // Looks at a waiting input line, if any: answers it, drops it, or abandons the search.
 void SearchPollInput(const SearchData& data, SearchStats& stats);
 // SearchPollInput when a line waits; cheap enough for every move searched.

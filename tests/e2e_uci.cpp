@@ -216,14 +216,13 @@ TEST(Uci, ScoresMatesAndAnswersWithoutMoves) {
 TEST(Uci, InfiniteAndPonderWaitForTheirEnd) {
   Session s;
   start_uci(s);
-  session_send(s, "position startpos\ngo infinite\nisready\n");
+  // A mate found at once does not end an infinite search: only stop does.
+  session_send(s, std::string("position fen ") + kMateInOneFen + "\ngo infinite\nisready\n");
   ASSERT_TRUE(session_wait_for(s, "readyok\n"));
-  // A depth or mate reached early does not end an infinite search: only stop does.
-  session_send(s, std::string("position fen ") + kMateInOneFen + "\n");
   usleep(300000);
   EXPECT_FALSE(contains(s.out, "bestmove"));
   std::string out = search(s, "stop\n");
-  EXPECT_TRUE(legal_after(GAME_START_FEN, {}, best_move(out))) << out;
+  EXPECT_EQ(best_move(out), "d1d8") << out;
 
   session_send(s, std::string("position fen ") + kMateInOneFen + "\ngo ponder wtime 5000 btime 5000\n");
   usleep(300000);
@@ -251,6 +250,40 @@ TEST(Uci, InfiniteAndPonderWaitForTheirEnd) {
   RunResult r = session_finish(s);
   EXPECT_EQ(r.status, 0);
   expect_only_uci_lines(r.out);
+}
+
+// Commands piped in one go: each search runs to its own end while the lines after it wait,
+// and they are carried out in order; a "go infinite" with lines behind it searches one ply.
+TEST(Uci, LinesDuringASearchAreCarriedOutAfterIt) {
+  RunOptions o = options();
+  const std::string one_move = std::string("position fen ") + kOneMoveFen + "\n";
+  o.input = "uci\nposition startpos\ngo depth 8\n" + one_move + "go depth 3\nisready\n" +
+            "position startpos moves e2e5\ngo movetime 100\ngo infinite\n" +
+            "position fen " + kMateInOneFen + "\ngo nodes 3000\nstop\n";
+  RunResult r = run_program(o);
+  EXPECT_EQ(r.status, 0);
+  expect_only_uci_lines(r.out);
+  std::vector<std::string> answers;
+  for (const std::string& line : split_lines(r.out))
+    if (line.rfind("bestmove ", 0) == 0) answers.push_back(best_move(line + "\n"));
+  ASSERT_EQ(answers.size(), 5u) << r.out;
+  EXPECT_TRUE(legal_after(GAME_START_FEN, {}, answers[0])) << r.out;
+  for (int i = 1; i < 4; i++) EXPECT_EQ(answers[i], kOneMove) << r.out;  // e2e5 changed nothing
+  EXPECT_EQ(answers[4], "d1d8") << r.out;
+  EXPECT_TRUE(contains(r.out, "readyok\n"));
+  EXPECT_TRUE(contains(r.log(), "UCI: carried out after the search: go depth 3")) << r.log();
+
+  // An interface that goes on without "stop" gets the answer of a search without end first.
+  Session s;
+  start_uci(s);
+  session_send(s, "position startpos\ngo infinite\n");
+  usleep(200000);
+  std::string out = search(s, one_move);
+  EXPECT_TRUE(legal_after(GAME_START_FEN, {}, best_move(out))) << out;
+  out = search(s, "go depth 2\n");
+  EXPECT_EQ(best_move(out), kOneMove) << out;
+  session_send(s, "quit\n");
+  EXPECT_EQ(session_finish(s).status, 0);
 }
 
 TEST(Uci, QuitDuringASearchEndsTheRun) {
