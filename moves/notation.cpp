@@ -248,6 +248,9 @@ int ParsePieceTakesPiece(const Board& b, const MoveList& legal, const MoveWord& 
       }
     }
   }
+  // A failure is reported on the same line; a move found ends the line here, so that the
+  // reply that follows it (an engine's move, say) starts a line of its own.
+  if (found == 1) Output("\n");
   return FoundOne(found, hit, MoveParseTakesNone, MoveParseTakesAmbiguous, text, w, m);
 }
 

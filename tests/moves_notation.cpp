@@ -313,7 +313,7 @@ TEST_F(Notation, AmbiguityAndCaptureSearchMessages) {
   // Knights h1 and c3 (in that order) against the pawn d5: one of the two captures exists.
   b = Read("4k3/8/8/3p4/8/2N5/8/4K2N w - - 0 1");
   EXPECT_EQ(Parse(b, m, "NP", &printed), 0);
-  EXPECT_EQ(printed, "N  Y  ");
+  EXPECT_EQ(printed, "N  Y  \n");  // the line ends: the next reply must not be glued to it
   EXPECT_EQ(Lan(m), "c3d5");
 }
 

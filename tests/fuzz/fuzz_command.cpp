@@ -172,8 +172,11 @@ void RunLine() {
     Check(Option.entries[i].name && Option.entries[i].value, "option without name or value");
   Check(Protocol.console == 0, "console output switched on");
   fflush(stdout);
-  if (output_size > output_checked)
-    Check(output[output_size - 1] == '\n', "reply without its newline");
+  if (output_size > output_checked && output[output_size - 1] != '\n') {
+    fprintf(stderr, "fuzz_command: the reply: [%.*s]\n", static_cast<int>(output_size - output_checked),
+            output + output_checked);
+    Check(false, "reply without its newline");
+  }
   output_checked = output_size;
   RestoreFileOptions();
 }
