@@ -145,8 +145,9 @@ bool SavesOutside() {
   split_input();
   bool outside = false;
   if (tokeneq(token[0], "pgnsave") || tokeneq(token[0], "save") || tokeneq(token[0], "epdsave")) {
-    outside = strchr(token[1], '/') != nullptr;
-    if (!outside && token[1][0] != '\0') written.push_back(token[1]);
+    const std::string name(token[1], strcspn(token[1], " \t\n\v\f\r"));  // the word alone
+    outside = name.find('/') != std::string::npos;
+    if (!outside && !name.empty()) written.push_back(name);
   }
   memcpy(inputstr, copy, INPUT_MAX);
   return outside;
