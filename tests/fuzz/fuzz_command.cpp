@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -134,38 +135,58 @@ bool AsksForALargeTable(const char* line) {
 }
 
 // Files the commands write on purpose, removed after each input: the game file and the
-// results file of result, and the files pgnsave, save and epdsave are given.
-std::vector<std::string> written = {"vexchess.pgn", "players.dat", "book.dat"};
+// results file of result, and the book of book add.
+const char* const kWrittenFiles[] = {"vexchess.pgn", "players.dat", "book.dat"};
 
-// A line that saves to a path outside the work directory is left out (the fuzzer would
-// append to any file it can name); a name inside it is remembered for removal.
-bool SavesOutside() {
+void RemoveWrittenFiles() {
+  for (const char* name : kWrittenFiles) unlink(name);
+}
+
+// The names in the work directory.
+std::vector<std::string> WorkDirFiles() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(work_dir)) {
+    while (dirent* e = readdir(dir))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(dir);
+  }
+  return names;
+}
+
+// pgnsave, save and epdsave write the file they are given (each reads its name its own way).
+// A line that could name a path outside the work directory is left out (the fuzzer would
+// append to any file it can name).
+enum SaveKind { SaveNone, SaveInside, SaveOutside };
+
+SaveKind SaveLine() {
   char copy[INPUT_MAX];
   memcpy(copy, inputstr, INPUT_MAX);
   split_input();
-  bool outside = false;
-  if (tokeneq(token[0], "pgnsave") || tokeneq(token[0], "save") || tokeneq(token[0], "epdsave")) {
-    const std::string name(token[1], strcspn(token[1], " \t\n\v\f\r"));  // the word alone
-    outside = name.find('/') != std::string::npos;
-    if (!outside && !name.empty()) written.push_back(name);
-  }
+  SaveKind kind = SaveNone;
+  if (tokeneq(token[0], "pgnsave") || tokeneq(token[0], "save") || tokeneq(token[0], "epdsave"))
+    kind = strchr(token[1], '/') != nullptr ? SaveOutside : SaveInside;
   memcpy(inputstr, copy, INPUT_MAX);
-  return outside;
+  return kind;
 }
 
-void RemoveWrittenFiles() {
-  for (size_t i = 0; i < written.size(); i++) unlink(written[i].c_str());
-  written.resize(3);
+// Removes what a save line added to the work directory.
+void RemoveSavedFiles(const std::vector<std::string>& before) {
+  for (const std::string& name : WorkDirFiles())
+    if (std::find(before.begin(), before.end(), name) == before.end()) unlink(name.c_str());
 }
 
 void RunLine() {
   current_line = inputstr;
-  if (AsksForALargeTable(inputstr) || SavesOutside()) return;
+  const SaveKind save = SaveLine();
+  if (AsksForALargeTable(inputstr) || save == SaveOutside) return;
+  const std::vector<std::string> before = save == SaveInside ? WorkDirFiles()
+                                                             : std::vector<std::string>();
   input_log_line();
   // A line that names the log file runs with the log off, so no file of that name is made.
   if (MentionsLogFile(inputstr)) LogSetState(LogDefault, 0);
   CheckSplit();
   parse_input();
+  if (save == SaveInside) RemoveSavedFiles(before);
   Check(inputstr[0] == '\0', "line not emptied");
   for (char* word : token) Check(InLine(word), "word pointer outside inputstr");
   Check(Option.count == option_count, "the registry changed its entries");
@@ -182,15 +203,7 @@ void RunLine() {
   RestoreFileOptions();
 }
 
-bool WorkDirEmpty() {
-  DIR* dir = opendir(work_dir);
-  if (!dir) return false;
-  bool empty = true;
-  while (dirent* e = readdir(dir))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) empty = false;
-  closedir(dir);
-  return empty;
-}
+bool WorkDirEmpty() { return WorkDirFiles().empty(); }
 
 void RemoveWorkDir() { rmdir(work_dir); }
 
