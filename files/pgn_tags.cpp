@@ -62,6 +62,9 @@ PGNStep PGNTagFen(PGNGameScan& g, const char* value) {
 // The value as read, escapes kept.
 PGNStep PGNTagApply(PGNGameScan& g, const char* value) {
   Game& game = *g.game;
+  // A value whose text ends at once (it starts with a NUL byte) is an empty value, and an
+  // empty value stores nothing: the game written out must read back the same.
+  if (value[0] == '\0') return PGN_STEP_ON;
   if (char** field = PGNTagField(game, g.tag)) {
     my_string_set(field, value);
     return PGN_STEP_ON;

@@ -176,6 +176,14 @@ TEST_F(PGNRead, NulBytesInTexts) {
   EXPECT_STREQ(game.event, "ab");
   EXPECT_STREQ(game.moves[0].comment, "; xy\n");
   EXPECT_STREQ(game.moves[1].comment, "{pq}");
+
+  // Values left empty once their NUL bytes are gone store nothing, as an empty value does:
+  // a game written out and read again keeps its tags.
+  static const char kEmpty[] = "[ECO \0\"x\"]\n[Opening \"\0\"]\n[Site \"\0\"]\n\n1. e4 *";
+  PGNSource empty(std::string(kEmpty, sizeof kEmpty - 1));
+  Game& other = TestGame();
+  EXPECT_EQ(empty.Next(other), PGN_SCAN_COMPLETE);
+  EXPECT_EQ(other.other_tags, nullptr);
 }
 
 // The message of each bad token; the game ends in error.

@@ -96,7 +96,10 @@ void CheckRoundTrip(const Game& g) {
   std::string tags = g.other_tags ? g.other_tags : "";
   if (!SameText(g.fen, GAME_START_FEN) && tags.find("[SetUp ") == std::string::npos)
     tags = "[SetUp \"1\"]\n" + tags;
-  Check(tags == (again.other_tags ? again.other_tags : ""), "other tags differ");
+  const std::string read_back = again.other_tags ? again.other_tags : "";
+  if (tags != read_back)
+    fprintf(stderr, "fuzz_pgn: tags [%s]\n  read back as [%s]\n", tags.c_str(), read_back.c_str());
+  Check(tags == read_back, "other tags differ");
   for (int i = 0; i < g.end_ply - g.start_ply; i++) {
     Check(again.moves[i].move == g.moves[i].move, "move differs");
     Check(SameText(again.moves[i].comment, g.moves[i].comment), "move comment differs");
