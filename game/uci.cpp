@@ -55,9 +55,7 @@ void UciTakePiece(char* piece) {
   }
   UciReleaseInput();
   wait_for_input();
-  const size_t length = strnlen(inputstr, INPUT_MAX - 1);
-  memcpy(piece, inputstr, length);
-  piece[length] = '\0';
+  input_copy(piece);
   input_held = true;
 }
 

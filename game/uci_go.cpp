@@ -138,9 +138,7 @@ void UciWaitForEnd() {
   for (;;) {
     wait_for_input();
     char original[INPUT_MAX];
-    const size_t length = strnlen(inputstr, INPUT_MAX - 1);
-    memcpy(original, inputstr, length);
-    original[length] = '\0';
+    const size_t length = input_copy(original);
     split_input();
     const bool ends = tokeneq(token[0], "stop") || tokeneq(token[0], "ponderhit");
     const bool ready = tokeneq(token[0], "isready");

@@ -124,9 +124,7 @@ static bool EndsTheSearch(const char* word) {
 void SearchPollInput(const SearchData& data, SearchStats& stats) {
   if (line_held) return;
   char original[INPUT_MAX];
-  const size_t length = strnlen(inputstr, INPUT_MAX - 1);
-  memcpy(original, inputstr, length);
-  original[length] = '\0';
+  const size_t length = input_copy(original);
   split_input();
   const bool dot = tokeneq(token[0], ".");
   if (FlagIsSet(FLAG_PONDERING) && !(FlagIsSet(FLAG_ANALYZE) && dot))

@@ -38,6 +38,13 @@ void getline_standard(const char* prompt) {
   if (fgets(inputstr, INPUT_MAX, stdin) == nullptr) strcpy(inputstr, "quit");
 }
 
+size_t input_copy(char* out) {
+  const size_t length = strnlen(inputstr, INPUT_MAX - 1);
+  memcpy(out, inputstr, length);
+  out[length] = '\0';
+  return length;
+}
+
 // Logs the line under the log's lock with its own prefix. The line is written whole: the
 // formatted writers would cut a full-length piece and lose its end.
 void input_log_line() {

@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstddef>
 
 // Bytes of inputstr; a longer line arrives in pieces of INPUT_MAX - 1 characters.
 constexpr int INPUT_MAX = 4096;
@@ -30,6 +31,9 @@ void* input_func(void* unused);
 // Reads one line into inputstr (at end of input or on a read error: "quit"). The prompt is
 // written first, at a terminal.
 void getline_standard(const char* prompt);
+
+// Copies the line in inputstr, as it came, into `out` (INPUT_MAX bytes); returns its length.
+size_t input_copy(char* out);
 
 // Logs the line in inputstr with the "IN: " prefix, under the log's lock.
 void input_log_line();
