@@ -151,7 +151,8 @@ def open_engine(player, directory):
         engine.configure(options)
     elif player.startswith("sf:"):
         engine = chess.engine.SimpleEngine.popen_uci("/usr/games/stockfish", cwd=directory)
-        engine.configure({"Skill Level": int(player[3:]), "Hash": 16, "Threads": 1})
+        engine.configure({"Skill Level": int(player[3:]), "Hash": 16, "Threads": 1,
+                          "Move Overhead": 100})
     elif player in ("fairymax", "hoichess"):
         engine = XboardEngine("/usr/games/" + player, directory)
     else:
@@ -170,7 +171,9 @@ def play_game(white, black, index, results):
         engines[chess.WHITE] = open_engine(white, os.path.join(work, "w"))
         engines[chess.BLACK] = open_engine(black, os.path.join(work, "b"))
         clock = {chess.WHITE: PERIOD_SECONDS, chess.BLACK: PERIOD_SECONDS}
-        made = {chess.WHITE: 0, chess.BLACK: 0}
+        # Periods count the moves of the whole game, the opening's included, as the
+        # engines count them.
+        made = {chess.WHITE: (board.ply() + 1) // 2, chess.BLACK: board.ply() // 2}
         game = object()
         while result is None:
             if board.is_game_over(claim_draw=True):

@@ -4,8 +4,10 @@
 usage: uci_python_chess.py VEXCHESS CLIENT_DIR BUILD_KIND
 
 CLIENT_DIR holds the `chess` package; BUILD_KIND is release, sanitized or m32. The options,
-configuration and analyses run in every build; the games at a real clock (vexchess against
-itself, and against stockfish with vexchess pondering) run in the release build only.
+configuration and analyses (several lines, searchmoves and mate limits among them) run in
+every build; the games at a real clock (vexchess against itself, its weakest setting against
+its full strength, and against stockfish with vexchess pondering) run in the release build
+only.
 
 Every line the engines write is checked against python-chess's own board: each PV move by
 move, each bestmove and its ponder move. Any warning or error python-chess logs about the
@@ -300,6 +302,68 @@ def case_infinite(engine, summary):
     summary.append("infinite for 1.5 s: %s at depth %s" % (best.move, info.get("depth")))
 
 
+# Before several lines could be asked for, a search of MIDDLEGAME to depth 7 by a fresh
+# engine ended with this line.
+ONE_LINE_BEFORE = {"depth": 7, "score": -23, "nodes": 30627, "pv": ["c4c5"]}
+FEW_MOVES = "k7/8/8/8/8/8/7P/7K w - - 0 1"  # four legal moves
+
+
+def case_lines(engine, summary):
+    board = chess.Board(MIDDLEGAME)
+    infos = guarded(engine, "multipv 1", HANG_MARGIN,
+                    lambda: engine.analyse(board, chess.engine.Limit(depth=7), multipv=1))
+    last = infos[0]
+    seen = {"depth": last.get("depth"), "score": last["score"].relative.score(),
+            "nodes": last.get("nodes"), "pv": [m.uci() for m in last.get("pv", [])]}
+    check(len(infos) == 1 and seen == ONE_LINE_BEFORE, "multipv 1: %r, before %r" % (
+        seen, ONE_LINE_BEFORE))
+
+    infos = guarded(engine, "multipv 3", HANG_MARGIN,
+                    lambda: engine.analyse(board, chess.engine.Limit(depth=8), multipv=3))
+    firsts = [info["pv"][0] for info in infos if info.get("pv")]
+    scores = [info["score"].relative.score(mate_score=100000) for info in infos]
+    check(len(infos) == 3 and len(set(firsts)) == 3, "multipv 3: first moves %r" % firsts)
+    check(scores == sorted(scores, reverse=True), "multipv 3: scores %r" % scores)
+    check(all(info.get("depth") == 8 and info.get("multipv") == i + 1 and "seldepth" in info
+              and 0 <= info.get("hashfull", -1) <= 1000 for i, info in enumerate(infos)),
+          "multipv 3: %r" % infos)
+    summary.append("multipv 3 at depth 8: %s" % ", ".join(
+        "%s %s" % (m, s) for m, s in zip(firsts, scores)))
+
+    few = chess.Board(FEW_MOVES)
+    infos = guarded(engine, "multipv 10", HANG_MARGIN,
+                    lambda: engine.analyse(few, chess.engine.Limit(depth=5), multipv=10))
+    check(sorted(info["pv"][0].uci() for info in infos)
+          == sorted(m.uci() for m in few.legal_moves),
+          "multipv 10 with 4 moves: %r" % infos)
+
+
+def case_limits(engine, summary):
+    board = chess.Board(MIDDLEGAME)
+    roots = [chess.Move.from_uci("h2h3"), chess.Move.from_uci("a2a3")]
+    result = guarded(engine, "searchmoves", HANG_MARGIN, lambda: engine.play(
+        board, chess.engine.Limit(depth=6), root_moves=roots))
+    check(result.move in roots, "searchmoves: bestmove %s" % result.move)
+    infos = guarded(engine, "searchmoves, 2 lines", HANG_MARGIN, lambda: engine.analyse(
+        board, chess.engine.Limit(depth=5), multipv=3, root_moves=roots))
+    check(sorted(info["pv"][0].uci() for info in infos) == sorted(m.uci() for m in roots),
+          "searchmoves with 3 lines: %r" % infos)
+
+    for fen, limit, mate in ((MATE_IN_TWO, chess.engine.Limit(mate=2), 2),
+                             (MATE_IN_TWO, chess.engine.Limit(mate=3, depth=12), 2),
+                             (MIDDLEGAME, chess.engine.Limit(mate=1, depth=4), None)):
+        position = chess.Board(fen)
+        lines, best = analyse_lines(engine, position, limit, "mate %r" % limit)
+        score = last_with(lines, "score").get("score")
+        if mate is not None:
+            check(score is not None and score.relative == chess.engine.Mate(mate),
+                  "%r: score %r" % (limit, score))
+        else:
+            check(last_with(lines, "depth").get("depth") == 4, "%r: %r" % (limit, lines[-1:]))
+        check(best.move in position.legal_moves, "%r: bestmove %s" % (limit, best.move))
+        summary.append("%r: %s, %s" % (limit, best.move, score))
+
+
 # --- Games --------------------------------------------------------------------------------
 
 def play_game(name, players, ponder, summary):
@@ -380,6 +444,24 @@ def case_stockfish_game(vexchess, stockfish, work, summary):
         fail("vexchess (pondering) logged: %s" % line)
 
 
+def case_strength_game(vexchess, work, summary):
+    """The weakest setting against full strength: a game that ends, and usually lost."""
+    weak = start_engine(vexchess, "vexchess (weakest)", os.path.join(work, "weak"))
+    full = start_engine(vexchess, "vexchess (full)", os.path.join(work, "full"))
+    try:
+        low = weak.options["UCI_Elo"].min
+        weak.configure({"UCI_LimitStrength": True, "UCI_Elo": low})
+        play_game("vexchess %d-vexchess full %g s + %g s" % (low, GAME_CLOCK, GAME_INCREMENT),
+                  {chess.WHITE: (weak, "weakest", True), chess.BLACK: (full, "full", True)},
+                  {chess.WHITE: False, chess.BLACK: False}, summary)
+    finally:
+        stop_engine(weak)
+        stop_engine(full)
+    for side in ("weak", "full"):
+        for line in engine_complaints(os.path.join(work, side)):
+            fail("vexchess (%s) logged: %s" % (side, line))
+
+
 def run_case(name, call):
     started = time.monotonic()
     try:
@@ -435,10 +517,22 @@ def main():
         for line in engine_complaints(directory):
             fail("vexchess logged: %s" % line)
 
+        # A fresh engine: the one line it finds depends on what its table holds.
+        directory = os.path.join(work, "lines")
+        engine = start_engine(vexchess, "vexchess (lines)", directory)
+        try:
+            run_case("lines", lambda: case_lines(engine, summary))
+            run_case("limits", lambda: case_limits(engine, summary))
+        finally:
+            stop_engine(engine)
+        for line in engine_complaints(directory):
+            fail("vexchess (lines) logged: %s" % line)
+
         if build_kind != "release":
             summary.append("games at a real clock run in the release build only")
         else:
             run_case("self game", lambda: case_self_game(vexchess, work, summary))
+            run_case("strength game", lambda: case_strength_game(vexchess, work, summary))
             stockfish = find_stockfish()
             if stockfish:
                 run_case("stockfish game",
