@@ -408,17 +408,24 @@ def play_game(name, players, ponder, summary):
             players[side][1], longest[side], clock[side]))
 
 
-def case_self_game(vexchess, work, summary):
-    white = start_engine(vexchess, "vexchess (white)", os.path.join(work, "white"))
-    black = start_engine(vexchess, "vexchess (black)", os.path.join(work, "black"))
+def case_vexchess_game(vexchess, work, summary, labels, weakest_white):
+    """vexchess against itself; with weakest_white, White at its weakest strength setting,
+    Black at full strength."""
+    white = start_engine(vexchess, "vexchess (%s)" % labels[0], os.path.join(work, labels[0]))
+    black = start_engine(vexchess, "vexchess (%s)" % labels[1], os.path.join(work, labels[1]))
     try:
-        play_game("vexchess-vexchess %g s + %g s" % (GAME_CLOCK, GAME_INCREMENT),
-                  {chess.WHITE: (white, "white", True), chess.BLACK: (black, "black", True)},
+        title = "vexchess-vexchess"
+        if weakest_white:
+            low = white.options["UCI_Elo"].min
+            white.configure({"UCI_LimitStrength": True, "UCI_Elo": low})
+            title = "vexchess %d-vexchess full" % low
+        play_game("%s %g s + %g s" % (title, GAME_CLOCK, GAME_INCREMENT),
+                  {chess.WHITE: (white, labels[0], True), chess.BLACK: (black, labels[1], True)},
                   {chess.WHITE: False, chess.BLACK: False}, summary)
     finally:
         stop_engine(white)
         stop_engine(black)
-    for side in ("white", "black"):
+    for side in labels:
         for line in engine_complaints(os.path.join(work, side)):
             fail("vexchess (%s) logged: %s" % (side, line))
 
@@ -442,24 +449,6 @@ def case_stockfish_game(vexchess, stockfish, work, summary):
         sent.get("go ponder", 0), sent.get("ponderhit", 0)))
     for line in engine_complaints(os.path.join(work, "ponder")):
         fail("vexchess (pondering) logged: %s" % line)
-
-
-def case_strength_game(vexchess, work, summary):
-    """The weakest setting against full strength: a game that ends, and usually lost."""
-    weak = start_engine(vexchess, "vexchess (weakest)", os.path.join(work, "weak"))
-    full = start_engine(vexchess, "vexchess (full)", os.path.join(work, "full"))
-    try:
-        low = weak.options["UCI_Elo"].min
-        weak.configure({"UCI_LimitStrength": True, "UCI_Elo": low})
-        play_game("vexchess %d-vexchess full %g s + %g s" % (low, GAME_CLOCK, GAME_INCREMENT),
-                  {chess.WHITE: (weak, "weakest", True), chess.BLACK: (full, "full", True)},
-                  {chess.WHITE: False, chess.BLACK: False}, summary)
-    finally:
-        stop_engine(weak)
-        stop_engine(full)
-    for side in ("weak", "full"):
-        for line in engine_complaints(os.path.join(work, side)):
-            fail("vexchess (%s) logged: %s" % (side, line))
 
 
 def run_case(name, call):
@@ -531,8 +520,10 @@ def main():
         if build_kind != "release":
             summary.append("games at a real clock run in the release build only")
         else:
-            run_case("self game", lambda: case_self_game(vexchess, work, summary))
-            run_case("strength game", lambda: case_strength_game(vexchess, work, summary))
+            run_case("self game", lambda: case_vexchess_game(
+                vexchess, work, summary, ("white", "black"), False))
+            run_case("strength game", lambda: case_vexchess_game(
+                vexchess, work, summary, ("weakest", "full"), True))
             stockfish = find_stockfish()
             if stockfish:
                 run_case("stockfish game",
