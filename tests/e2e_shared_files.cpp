@@ -7,13 +7,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/e2e.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -47,17 +48,11 @@ RunResult run_shell(const std::string& script, const std::map<std::string, std::
   return run_program(o);
 }
 
-std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Holds the lock another vexchess would take on `path` until destroyed.
 struct HeldLock {
   int fd;
-  explicit HeldLock(const std::string& path) : fd(open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0666)) {
+  explicit HeldLock(const std::string& path) {
+    fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0666);
     if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
       close(fd);
       fd = -1;
@@ -75,7 +70,8 @@ struct HeldLock {
 // Under a GUI both engines of an engine-against-itself game run in one directory and both
 // count every result.
 TEST(SharedDirectory, TwoEnginesCountEveryResult) {
-  RunResult r = run_shell("\"$VEX\" < in > out1 & \"$VEX\" < in > out2; wait", {{"in", results(300)}});
+  RunResult r =
+      run_shell("\"$VEX\" < in > out1 & \"$VEX\" < in > out2; wait", {{"in", results(300)}});
   EXPECT_EQ(r.file("players.dat"), "opp 0 600 0\n");
   EXPECT_FALSE(contains(r.log(), "Could not")) << r.log();
 }
@@ -86,10 +82,11 @@ TEST(SharedDirectory, TwoBookAddsKeepBothFiles) {
   RunResult alone = run_shell("printf 'book add a.pgn\\nbook add b.pgn\\n' | \"$VEX\"", games);
   ASSERT_GT(alone.file("book.dat").size(), 9u);
   for (int round = 0; round < 3; round++) {
-    RunResult both = run_shell(
-        "echo 'book add a.pgn' | \"$VEX\" > out1 2>&1 & echo 'book add b.pgn' | \"$VEX\" > out2 2>&1; wait",
-        games);
-    EXPECT_EQ(both.file("book.dat"), alone.file("book.dat")) << both.file("out1") << both.file("out2");
+    RunResult both = run_shell("echo 'book add a.pgn' | \"$VEX\" > out1 2>&1 &"
+                               " echo 'book add b.pgn' | \"$VEX\" > out2 2>&1; wait",
+                               games);
+    EXPECT_EQ(both.file("book.dat"), alone.file("book.dat"))
+        << both.file("out1") << both.file("out2");
   }
 }
 
@@ -119,9 +116,9 @@ TEST(SharedDirectory, HeldLockChangesNothing) {
   EXPECT_EQ(r.err,
             "Could not lock book.dat (book.dat.lock): in use by another process\n"
             "book.dat is left as it was.\n");
-  EXPECT_TRUE(contains(r.log(),
-                       "Could not lock players.dat (players.dat.lock): in use by another process\n"))
-      << r.log();
+  const std::string refused =
+      "Could not lock players.dat (players.dat.lock): in use by another process\n";
+  EXPECT_TRUE(contains(r.log(), refused)) << r.log();
   EXPECT_TRUE(contains(r.log(), "players.dat is left as it was: this result is not recorded.\n"));
   EXPECT_EQ(r.file("players.dat"), expected.file("players.dat"));
   EXPECT_EQ(r.file("book.dat"), expected.file("book.dat"));
@@ -132,14 +129,15 @@ TEST(SharedDirectory, HeldLockChangesNothing) {
 TEST(SharedDirectory, StaleNewFilesAreRemoved) {
   RunOptions o;
   o.input = "result 1-0\nbook add a.pgn\n";
-  o.files = {{"a.pgn", kGamesA},          {"book.dat.4194301.new", "x"}, {"book.dat.1.new", "x"},
-             {"players.dat.77.new", "x"}, {"book.dat.x.new", "x"},       {"book.dat.12.new.old", "x"},
-             {"other.dat.5.new", "x"},    {"book.dat.12", "x"}};
+  const char* const gone[] = {"book.dat.4194301.new", "book.dat.1.new", "players.dat.77.new"};
+  const char* const kept[] = {"book.dat.x.new", "book.dat.12.new.old", "other.dat.5.new",
+                              "book.dat.12", "book.dat.new"};
+  o.files = {{"a.pgn", kGamesA}};
+  for (const char* name : gone) o.files[name] = "x";
+  for (const char* name : kept) o.files[name] = "x";
   RunResult r = run_program(o);
-  for (const char* gone : {"book.dat.4194301.new", "book.dat.1.new", "players.dat.77.new"})
-    EXPECT_FALSE(r.has_file(gone)) << gone;
-  for (const char* kept : {"book.dat.x.new", "book.dat.12.new.old", "other.dat.5.new", "book.dat.12"})
-    EXPECT_TRUE(r.has_file(kept)) << kept;
+  for (const char* name : gone) EXPECT_FALSE(r.has_file(name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(r.has_file(name)) << name;
   EXPECT_TRUE(r.has_file("players.dat"));
 }
 
@@ -178,31 +176,23 @@ class FullDisk : public ::testing::Test {
 TEST_F(FullDisk, ReportsTheCauseAndKeepsTheFiles) {
   std::ofstream(dir_ + "/a.pgn") << kGamesA;
   std::ofstream(dir_ + "/b.pgn") << kGamesB;
-  const std::string go = "cd '" + dir_ + "' && printf '%s' \"$LINES\" | \"$VEX\"";
-  RunOptions o;
-  o.program = "/bin/sh";
-  o.args = {"-c", go};
-  o.env["VEX"] = VEXCHESS_BIN;
-  o.env["LINES"] = "book add a.pgn\nresult 1-0\n";
-  ASSERT_EQ(run_program(o).status, 0);
-  const std::string book = read_whole(dir_ + "/book.dat"), players = read_whole(dir_ + "/players.dat");
+  const std::string script = "exec < in && cd '" + dir_ + "' && exec \"$VEX\"";
+  ASSERT_EQ(run_shell(script, {{"in", "book add a.pgn\nresult 1-0\n"}}).status, 0);
+  const std::string book = temp_dir::read_file(dir_ + "/book.dat");
+  const std::string players = temp_dir::read_file(dir_ + "/players.dat");
   ASSERT_GT(book.size(), 9u);
   ASSERT_FALSE(players.empty());
   fill();
   // At a terminal, so that the results file's messages are shown.
-  o.pty = true;
-  o.env["LINES"] = "book add b.pgn\nresult 1-0\n";
-  RunResult r = run_program(o);
+  RunResult r = run_shell(script, {{"in", "book add b.pgn\nresult 1-0\n"}}, true);
   EXPECT_TRUE(contains(r.out, "Could not write to book.dat: No space left on device\n"
                               "book.dat is left as it was.\n"))
       << r.out;
   EXPECT_TRUE(contains(r.out, "Could not write to players.dat: No space left on device\n"
                               "players.dat is left as it was: this result is not recorded.\n"))
       << r.out;
-  EXPECT_EQ(read_whole(dir_ + "/book.dat"), book);
-  EXPECT_EQ(read_whole(dir_ + "/players.dat"), players);
-  RunOptions list;
-  list.program = "/bin/ls";
-  list.args = {dir_};
-  EXPECT_FALSE(contains(run_program(list).out, ".new")) << run_program(list).out;
+  EXPECT_EQ(temp_dir::read_file(dir_ + "/book.dat"), book);
+  EXPECT_EQ(temp_dir::read_file(dir_ + "/players.dat"), players);
+  const std::string listing = run_shell("ls -a '" + dir_ + "'", {}).out;
+  EXPECT_FALSE(contains(listing, ".new")) << listing;
 }
