@@ -34,8 +34,10 @@ struct ReplaceLock {
 // Takes the advisory lock of `path` (flock on the lock file beside it, created when
 // missing), waiting up to REPLACE_LOCK_WAIT_MS while another process holds it; then removes
 // the new files that rewrites of `path` cut short left behind, since no other process can
-// be writing one. 0 on success; -1 with errno set (EWOULDBLOCK when another process kept
-// the lock all that time) and nothing changed on failure.
+// be writing one. 0 on success, also when the directory takes no lock file (then no lock
+// is held, and the rewrite, which cannot make its new file there either, reports why);
+// -1 with errno set (EWOULDBLOCK when another process kept the lock all that time) and
+// nothing changed on failure.
 int my_replace_lock(ReplaceLock& lock, const char* path);
 // Gives the lock up; the lock file stays for the next process.
 void my_replace_unlock(ReplaceLock& lock);

@@ -59,8 +59,16 @@ int my_replace_lock(ReplaceLock& lock, const char* path) {
     errno = ENAMETOOLONG;
     return -1;
   }
-  const int fd = open(lock.path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
+  // Read access is enough for flock, so a lock file made by another user serves as well.
+  const int fd = open(lock.path, O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    // Where no lock file can be made, no new file for a rewrite can be made either: the
+    // rewrite goes on without the lock and reports its own failure.
+    if (access(lock.path, F_OK) != 0 && errno == ENOENT) return 0;
+    errno = error;
+    return -1;
+  }
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {

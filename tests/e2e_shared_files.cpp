@@ -141,8 +141,9 @@ TEST(SharedDirectory, StaleNewFilesAreRemoved) {
   EXPECT_TRUE(r.has_file("players.dat"));
 }
 
-// A small file system of its own, filled up; needs the right to mount (root), else skipped.
-class FullDisk : public ::testing::Test {
+// A small file system of its own, to fill up or make read-only; needs the right to mount
+// (root), else skipped.
+class SmallDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/vexchess-full-XXXXXX";
@@ -167,24 +168,27 @@ class FullDisk : public ::testing::Test {
     for (int i = 0; i < 1024 && filler.write(block.data(), block.size()); i++) {
     }
   }
+  // Runs the program in the file system with `lines` as its input, at a terminal when `pty`
+  // (so that the results file's messages are shown).
+  RunResult run(const std::string& lines, bool pty = false) {
+    return run_shell("exec < in && cd '" + dir_ + "' && exec \"$VEX\"", {{"in", lines}}, pty);
+  }
   std::string dir_;
   bool mounted_ = false;
 };
 
 // The system's own reason is reported for the step that failed, with the plain statement
 // that the file was left as it was, and no new file stays behind.
-TEST_F(FullDisk, ReportsTheCauseAndKeepsTheFiles) {
+TEST_F(SmallDisk, FullDiskReportsTheCauseAndKeepsTheFiles) {
   std::ofstream(dir_ + "/a.pgn") << kGamesA;
   std::ofstream(dir_ + "/b.pgn") << kGamesB;
-  const std::string script = "exec < in && cd '" + dir_ + "' && exec \"$VEX\"";
-  ASSERT_EQ(run_shell(script, {{"in", "book add a.pgn\nresult 1-0\n"}}).status, 0);
+  ASSERT_EQ(run("book add a.pgn\nresult 1-0\n").status, 0);
   const std::string book = temp_dir::read_file(dir_ + "/book.dat");
   const std::string players = temp_dir::read_file(dir_ + "/players.dat");
   ASSERT_GT(book.size(), 9u);
   ASSERT_FALSE(players.empty());
   fill();
-  // At a terminal, so that the results file's messages are shown.
-  RunResult r = run_shell(script, {{"in", "book add b.pgn\nresult 1-0\n"}}, true);
+  RunResult r = run("book add b.pgn\nresult 1-0\n", true);
   EXPECT_TRUE(contains(r.out, "Could not write to book.dat: No space left on device\n"
                               "book.dat is left as it was.\n"))
       << r.out;
@@ -195,4 +199,16 @@ TEST_F(FullDisk, ReportsTheCauseAndKeepsTheFiles) {
   EXPECT_EQ(temp_dir::read_file(dir_ + "/players.dat"), players);
   const std::string listing = run_shell("ls -a '" + dir_ + "'", {}).out;
   EXPECT_FALSE(contains(listing, ".new")) << listing;
+}
+
+// A directory that takes no lock file takes no new book either: the compilation goes on to
+// fail as before, with the system's reason.
+TEST_F(SmallDisk, ReadOnlyDirectory) {
+  std::ofstream(dir_ + "/a.pgn") << kGamesA;
+  ASSERT_EQ(mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k"), 0);
+  RunResult r = run("book add a.pgn\nresult 1-0\n", true);
+  EXPECT_TRUE(contains(r.out, "Could not create book.dat file: Read-only file system\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Could not write to players.dat: Read-only file system\n")) << r.out;
+  const std::string listing = run_shell("ls -a '" + dir_ + "'", {}).out;
+  EXPECT_EQ(listing, ".\n..\na.pgn\n");
 }
