@@ -6,7 +6,8 @@ usage:
   calibrate_strength.py play VEXCHESS RESULTS PAIR... [--games N] [--parallel P]
   calibrate_strength.py report RESULTS
 
-A PAIR is PLAYER,PLAYER: "vex:ELO" (vexchess with UCI_LimitStrength and UCI_Elo ELO),
+A PAIR is PLAYER,PLAYER: "vex:ELO" (vexchess with UCI_LimitStrength and UCI_Elo ELO; the
+level that ELO stands for is the one the table in search/strength.cpp gives it at the time),
 "vex:full", "fairymax", "hoichess", "sf:LEVEL" (stockfish at that Skill Level). Each pair
 plays N games (default 20), colours alternating, from a short list of openings, at 40 moves
 in 20 seconds (repeating), at most P games at a time (default 4). Every game is appended to

@@ -10,13 +10,15 @@ namespace {
 
 constexpr double kLevelMax = 20.0;
 
-// Measured rating of each level (bench/calibrate_strength.sh), in rising order.
+// Measured rating of each level, in rising order: bench/calibrate_strength.py, 515 games at
+// 40 moves in 20 seconds against Fairy-Max (1950), HoiChess and stockfish at skill levels
+// 0, 3, 5 and 6, fitted together; 95% margins from 84 to 113.
 struct ScalePoint {
   double level;
   double elo;
 };
 const ScalePoint kScale[] = {
-    {0, 1000}, {5, 1300}, {10, 1600}, {15, 1900}, {20, 2200},
+    {0, 1230}, {5, 1420}, {10, 1540}, {15, 1740}, {17.5, 1960}, {20, 2240},
 };
 constexpr int kScalePoints = sizeof kScale / sizeof kScale[0];
 

@@ -8,8 +8,8 @@
 #include "search/lines.h"
 #include "search/records.h"
 
-// Ratings the scale was measured over; settings outside are brought to its ends.
-enum { kStrengthEloMin = 1000, kStrengthEloMax = 2200 };
+// Ratings the scale was measured over.
+enum { kStrengthEloMin = 1230, kStrengthEloMax = 2240 };
 
 struct StrengthPlan {
   unsigned long nodes;  // node budget per move

@@ -215,7 +215,7 @@ TEST(UciLines, StrengthSettingsPlayLegalMovesWithinTheirBudget) {
   session_send(s, "setoption name UCI_LimitStrength value true\n");
   // The budget grows with the setting; the weakest searches a few hundred nodes.
   const std::vector<std::pair<std::string, unsigned long>> budgets = {
-      {"1000", 5000}, {"1600", 100000}, {"2200", 400000}};
+      {"1230", 5000}, {"1600", 100000}, {"2240", 400000}};
   for (const auto& [elo, most] : budgets) {
     const std::string out = search(s, "setoption name UCI_Elo value " + elo + "\nposition fen " +
                                           kMiddlegame +
@@ -227,12 +227,12 @@ TEST(UciLines, StrengthSettingsPlayLegalMovesWithinTheirBudget) {
       EXPECT_LE(std::stoul((*i)[1]), most) << elo << "\n" << out;
   }
   // Out of range or not a number: refused, the setting stays.
-  session_send(s, "setoption name UCI_Elo value 900\nsetoption name UCI_Elo value x\n"
+  session_send(s, "setoption name UCI_Elo value 1229\nsetoption name UCI_Elo value x\n"
                   "setoption name MultiPV value 0\nsetoption name MultiPV value 257\n");
   session_send(s, "quit\n");
   RunResult r = session_finish(s);
   EXPECT_EQ(r.status, 0);
-  for (const char* refused : {"out of range: 900", "out of range: x", "out of range: 0",
+  for (const char* refused : {"out of range: 1229", "out of range: x", "out of range: 0",
                               "out of range: 257"})
     EXPECT_TRUE(contains(r.log(), refused)) << refused;
 }
@@ -241,16 +241,16 @@ TEST(ConsoleLines, MultipvAndStrengthCommands) {
   Session s;
   ASSERT_TRUE(session_start(s, options()));
   session_send(s,
-               "xboard\nmultipv 0\nmultipv two\nstrength 999\nstrength 2201\nstrength weak\n"
+               "xboard\nmultipv 0\nmultipv two\nstrength 1229\nstrength 2241\nstrength weak\n"
                "multipv 2\neasy\npost\nsd 3\nforce\ngo\n");
   ASSERT_TRUE(session_wait_for(s, "move "));
-  session_send(s, "force\nstrength 1200\nstrength off\nstrength 0\nquit\n");
+  session_send(s, "force\nstrength 1500\nstrength off\nstrength 0\nquit\n");
   RunResult r = session_finish(s);
   for (const char* refused : {"Error (multipv takes 1 to 256): 0\n",
                               "Error (multipv takes 1 to 256): two\n",
-                              "Error (strength takes off, 0 or 1000 to 2200): 999\n",
-                              "Error (strength takes off, 0 or 1000 to 2200): 2201\n",
-                              "Error (strength takes off, 0 or 1000 to 2200): weak\n"})
+                              "Error (strength takes off, 0 or 1230 to 2240): 1229\n",
+                              "Error (strength takes off, 0 or 1230 to 2240): 2241\n",
+                              "Error (strength takes off, 0 or 1230 to 2240): weak\n"})
     EXPECT_TRUE(contains(r.out, refused)) << refused << r.out;
   // Two thinking lines per depth, the best first, then the move of the first.
   static const std::regex kThinking("^(\\d+) (-?\\d+) \\d+ \\d+  (\\S+)");

@@ -201,7 +201,7 @@ def expected_options(build_kind):
               "MateDistancePruning": False, "LMR": True, "UseTT": True, "UseTTinPV": False,
               "UseMateScoresinPV": False, "Log": True}
     options = {"Hash": ("spin", 16, 1, hash_max), "Clear Hash": ("button", None, None, None),
-               "MultiPV": ("spin", 1, 1, 256), "UCI_Elo": ("spin", 1500, 1000, 2200),
+               "MultiPV": ("spin", 1, 1, 256), "UCI_Elo": ("spin", 1500, 1230, 2240),
                "UCI_LimitStrength": ("check", False, None, None),
                "BookFile": ("string", "<empty>", None, None),  # no book in a fresh folder
                "LogFile": ("string", "vexchess.log", None, None)}
