@@ -1,0 +1,135 @@
+// Clock figures of any size through the time allocation (not the search): UCI "go" lines and
+// the xboard clock commands (level, time, otim, st, sd), each followed by the allocation for
+// the position. Lines "ply N" and "side b"/"side w" change the position's move count and side
+// to move. The sanitizers catch an overflow; the budgets must be numbers.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "board/hashkey.h"
+#include "game/commands.h"
+#include "game/game_board.h"
+#include "game/protocol.h"
+#include "game/search_params.h"
+#include "game/uci.h"
+#include "search/root.h"
+#include "settings/flags.h"
+#include "settings/input.h"
+#include "settings/log.h"
+#include "settings/option.h"
+#include "settings/words.h"
+
+namespace {
+
+constexpr const char* kLogPath = "/dev/null";
+UciLine line;
+std::string current_line;
+Board board;
+ProtocolRecord pristine;  // the clock fields at start-up
+
+// The clock fields as at start-up; the game record stays as it is (nothing here changes it).
+void ResetClocks() {
+  Protocol.increment = pristine.increment;
+  Protocol.minutes = pristine.minutes;
+  Protocol.moves_per_control = pristine.moves_per_control;
+  Protocol.depth_limit = pristine.depth_limit;
+  Protocol.time_left[0] = pristine.time_left[0];
+  Protocol.time_left[1] = pristine.time_left[1];
+  Protocol.move_time = pristine.move_time;
+  Protocol.next_control_ply = pristine.next_control_ply;
+  Protocol.computer_side = pristine.computer_side;
+}
+
+const CommandRow kClockCommands[] = {
+    {"level", cmd_level}, {"time", cmd_time}, {"otim", cmd_otim},
+    {"st", cmd_st},       {"sd", cmd_sd},     {nullptr, nullptr},
+};
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  fprintf(stderr, "fuzz_clock: %s\n  line: %s\n", what, current_line.c_str());
+  abort();
+}
+
+void CheckBudget(const SearchParams& params) {
+  Check(!std::isnan(params.search_time), "search time is no number");
+  Check(!std::isnan(params.max_time), "maximum time is no number");
+}
+
+// The position's move count and side: what the allocation reads of the board.
+bool RunPositionLine() {
+  if (tokeneq(token[0], "ply")) {
+    board.plycount = atoi(token[1]) % 2000;
+    if (board.plycount < 0) board.plycount = -board.plycount;
+    return true;
+  }
+  if (tokeneq(token[0], "side")) {
+    board.side = tokeneq(token[1], "b") ? black : white;
+    return true;
+  }
+  return false;
+}
+
+void RunLine(const char* text) {
+  current_line = text;
+  SearchParams params;
+  UciLineSet(line, text);
+  if (line.count > 0 && strcmp(line.words[0], "go") == 0) {
+    UciGo go;
+    UciReadGo(line, go);
+    UciGoParams(go, board, params);
+    SearchAllocateTime(board, params);
+    CheckBudget(params);
+    return;
+  }
+  const size_t length = strnlen(text, INPUT_MAX - 1);
+  memcpy(inputstr, text, length);
+  inputstr[length] = '\0';
+  split_input();
+  if (RunPositionLine()) return;
+  const CommandRow* row = command_find(kClockCommands, token[0]);
+  if (row == nullptr) return;
+  row->handler();
+  SearchParamsCreate(params, Protocol);
+  SearchAllocateTime(board, params);
+  CheckBudget(params);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!freopen("/dev/null", "w", stdout)) exit(1);
+  flags = 0;
+  InitLzArray();
+  BitBoardInit();
+  HashKeyInit();
+  OptionInit(Option);
+  OptionSet(Option, "LogFile", kLogPath);
+  LogInit(LogDefault);
+  LogSetFile(LogDefault, kLogPath);
+  LogSetState(LogDefault, 1);
+  ProtocolInit(Protocol);
+  ProtocolSetConsole(Protocol, 0);
+  GameNew(Protocol.game);
+  pristine = Protocol;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ResetClocks();
+  BoardFromGame(board, Protocol.game, GAME_PLY_END);
+  std::string text(reinterpret_cast<const char*>(data), size);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string one = text.substr(start, end - start);
+    RunLine(one.c_str());
+    start = end + 1;
+  }
+  return 0;
+}
