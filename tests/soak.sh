@@ -19,11 +19,17 @@ hash_slots=$((48 * 1048576 / 24))
 engine="$vex -s $hash_slots"
 clock="-timeControl 0:10 -timeIncrement 0.1"
 
-for p in xboard xvfb-run fairymax polyglot; do
-  command -v "$p" >/dev/null || [ -x "/usr/games/$p" ] || { echo "missing: $p" >&2; exit 2; }
-done
-fairymax=$(command -v fairymax || echo /usr/games/fairymax)
-polyglot=$(command -v polyglot || echo /usr/games/polyglot)
+# The full path of a program (Debian puts the games in /usr/games, often not in PATH).
+find_program() {
+  command -v "$1" && return
+  [ -x "/usr/games/$1" ] && echo "/usr/games/$1" && return
+  echo "missing: $1" >&2
+  exit 2
+}
+xboard=$(find_program xboard) || exit 2
+xvfb=$(find_program xvfb-run) || exit 2
+fairymax=$(find_program fairymax) || exit 2
+polyglot=$(find_program polyglot) || exit 2
 
 # One match in its own directory: name, second engine, pondering, UCI (true/false).
 match() {
@@ -38,7 +44,7 @@ match() {
     extra=(-fUCI -adapterCommand "$polyglot -noini -ec \"%fcp\" -ed \"%fd\"")
     [ "$second" = fairymax ] || extra+=(-sUCI)
   fi
-  (cd "$dir" && HOME="$dir" xvfb-run -a xboard -noGUI \
+  (cd "$dir" && HOME="$dir" "$xvfb" -a "$xboard" -noGUI \
      -fcp "$engine" -fd "$dir/first" -scp "$scp" -sd "$dir/second" \
      -matchGames "$games" $clock -ponderNextMove "$ponder" \
      -sgf "$dir/games.pgn" -autoCallFlag true -saveSettingsOnExit false \
