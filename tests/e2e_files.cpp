@@ -251,3 +251,20 @@ TEST(Files, QuitEndsTheReadingOfAFileWithoutEnd) {
     EXPECT_EQ(r.status, 0) << command;
   }
 }
+
+// "quit" during a solve ends it after the position being searched, and then the run: the
+// search's poll let the next line in while the solve line was still being carried out.
+TEST(Files, QuitDuringASolveEndsTheRun) {
+  const std::string position =
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4; id \"start\";\n";
+  RunOptions o;
+  o.files["suite.epd"] = position + position + position;
+  o.input = "st 2\nsolve suite.epd\nquit\n";
+  o.close_input = false;  // only the quit line ends it
+  o.timeout_ms = 60000;
+  RunResult r = run_program(o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "Total=1\n")) << r.out;
+  EXPECT_FALSE(contains(r.out, "Total=3")) << r.out;
+}

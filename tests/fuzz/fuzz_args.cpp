@@ -15,6 +15,7 @@
 #include "settings/flags.h"
 #include "settings/log.h"
 #include "settings/option.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
@@ -42,13 +43,7 @@ void CheckSize(const std::vector<std::string>& words, const CommandLine& line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!freopen("/dev/null", "w", stdout)) exit(1);
-  if (!freopen("/dev/null", "w", stderr)) exit(1);
-  flags = 0;
-  OptionInit(Option);
-  OptionSet(Option, "LogFile", kLogPath);
-  LogInit(LogDefault);
-  LogSetFile(LogDefault, kLogPath);
-  LogSetState(LogDefault, 1);
+  FuzzStart(kLogPath);
   ProtocolInit(Protocol);
   return 0;
 }

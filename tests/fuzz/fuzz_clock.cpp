@@ -22,6 +22,7 @@
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/words.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
@@ -103,15 +104,7 @@ void RunLine(const char* text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!freopen("/dev/null", "w", stdout)) exit(1);
-  flags = 0;
-  InitLzArray();
-  BitBoardInit();
-  HashKeyInit();
-  OptionInit(Option);
-  OptionSet(Option, "LogFile", kLogPath);
-  LogInit(LogDefault);
-  LogSetFile(LogDefault, kLogPath);
-  LogSetState(LogDefault, 1);
+  FuzzStart(kLogPath);
   ProtocolInit(Protocol);
   ProtocolSetConsole(Protocol, 0);
   GameNew(Protocol.game);
@@ -122,14 +115,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetClocks();
   BoardFromGame(board, Protocol.game, GAME_PLY_END);
-  std::string text(reinterpret_cast<const char*>(data), size);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string one = text.substr(start, end - start);
-    RunLine(one.c_str());
-    start = end + 1;
-  }
+  FuzzEachLine(data, size, RunLine);
   return 0;
 }
