@@ -96,6 +96,17 @@ bool UciTimed(const UciGo& go, const Board& board) {
   return go.move_time > 0 || go.time[board.side] != UCI_NOT_GIVEN;
 }
 
+// The search limits of the "go": the clock fields through the run-state record, then the
+// fixed time and the node limit. An infinite search or a ponder search has no clock.
+void UciMakeParams(const UciGo& go, const Board& board, SearchParams& params) {
+  UciFillProtocol(go, board);
+  SearchParamsCreate(params, Protocol);
+  params.move_time = go.move_time > 0 ? UciSeconds(go.move_time) : 0.0f;
+  params.node_limit = go.nodes > 0 ? static_cast<unsigned long>(go.nodes) : 0;
+  if (!UciTimed(go, board)) params.move_time = kUciNoClock;
+  if (go.infinite || go.ponder) params.move_time = kUciNoClock;
+}
+
 // The second move of the search's line when it starts with `best` and the move is legal.
 Move UciPonderMove(const Board& board, Move best) {
   const MoveSeq& line = SearchRootLine();
@@ -171,15 +182,8 @@ void UciPonderHit() {
 
 }  // namespace
 
-// The search limits of the "go": the clock fields through the run-state record, then the
-// fixed time and the node limit. An infinite search or a ponder search has no clock.
 void UciGoParams(const UciGo& go, const Board& board, SearchParams& params) {
-  UciFillProtocol(go, board);
-  SearchParamsCreate(params, Protocol);
-  params.move_time = go.move_time > 0 ? UciSeconds(go.move_time) : 0.0f;
-  params.node_limit = go.nodes > 0 ? static_cast<unsigned long>(go.nodes) : 0;
-  if (!UciTimed(go, board)) params.move_time = kUciNoClock;
-  if (go.infinite || go.ponder) params.move_time = kUciNoClock;
+  UciMakeParams(go, board, params);
 }
 
 const CommandRow uci_search_answers[] = {
@@ -259,7 +263,7 @@ void UciSearch() {
   Move best = UciBookMove(board, run.go);
   Move ponder = 0;
   if (best == 0) {
-    UciGoParams(run.go, board, run.params);
+    UciMakeParams(run.go, board, run.params);
     SearchStats stats;
     SearchStatsInit(stats);
     Iterate(board, run.params, stats);
