@@ -23,6 +23,8 @@ static bool input_started = false;
 // Lines handed over so far; the waiting line is number input_serial. Raised before the line's
 // status, under input_mutex.
 static std::atomic<unsigned> input_serial{0};
+// The waiting "quit" stands for the end of input, not for a line that was typed.
+static std::atomic<bool> input_ended{false};
 static unsigned command_line = 0;  // the line the main loop carries out as a command
 static struct timeval command_start;
 
@@ -42,7 +44,9 @@ void getline_standard(const char* prompt) {
     fputs(prompt, stdout);
     fflush(stdout);
   }
-  if (fgets(inputstr, INPUT_MAX, stdin) == nullptr) strcpy(inputstr, "quit");
+  const bool ended = fgets(inputstr, INPUT_MAX, stdin) == nullptr;
+  if (ended) strcpy(inputstr, "quit");
+  input_ended.store(ended, std::memory_order_relaxed);
 }
 
 size_t input_copy(char* out) {
@@ -121,8 +125,10 @@ void input_command_end() {
   if (input_command_waiting()) input_wakeup();
 }
 
-// The first word of the waiting line is "quit".
+// The first word of the waiting line is "quit", and it was typed: at the end of input the
+// work in hand is finished first, as a script that ends after its command expects.
 static bool input_line_is_quit() {
+  if (input_ended.load(std::memory_order_relaxed)) return false;
   const char* p = inputstr;
   while (*p == ' ' || *p == '\t') p++;
   return strncmp(p, "quit", 4) == 0 && (p[4] == '\0' || p[4] == '\n' || p[4] == '\r' ||

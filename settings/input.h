@@ -58,6 +58,7 @@ bool input_next_waiting();
 // Releases the command's line, unless the command let it go already.
 void input_command_end();
 // For long work inside a command that reads no more of its line: true once the line that came
-// after the command is "quit" (the end of input reads as "quit"). From a quarter of a second
-// into the command on, the command's line is released for the next one to be read.
+// after the command is a "quit" that was typed (the end of input lets the work finish). From a
+// quarter of a second into the command on, the command's line is released for the next one
+// to be read.
 bool input_quit_waiting();
