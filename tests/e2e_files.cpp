@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -238,7 +240,10 @@ TEST(Files, QuitEndsTheReadingOfAFileWithoutEnd) {
   const std::string endless = side.path + "/endless";
   const int fd = open(endless.c_str(), O_CREAT | O_WRONLY, 0600);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, off_t{1} << 40), 0);
+  // A terabyte, or as much as a 32-bit file offset reaches.
+  const off_t size = static_cast<off_t>(
+      std::min<long long>(1LL << 40, std::numeric_limits<off_t>::max()));
+  ASSERT_EQ(ftruncate(fd, size), 0);
   close(fd);
   for (const char* command : kReaders) {
     RunOptions o;
