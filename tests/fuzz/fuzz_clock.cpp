@@ -30,20 +30,7 @@ constexpr const char* kLogPath = "/dev/null";
 UciLine line;
 std::string current_line;
 Board board;
-ProtocolRecord pristine;  // the clock fields at start-up
-
-// The clock fields as at start-up; the game record stays as it is (nothing here changes it).
-void ResetClocks() {
-  Protocol.increment = pristine.increment;
-  Protocol.minutes = pristine.minutes;
-  Protocol.moves_per_control = pristine.moves_per_control;
-  Protocol.depth_limit = pristine.depth_limit;
-  Protocol.time_left[0] = pristine.time_left[0];
-  Protocol.time_left[1] = pristine.time_left[1];
-  Protocol.move_time = pristine.move_time;
-  Protocol.next_control_ply = pristine.next_control_ply;
-  Protocol.computer_side = pristine.computer_side;
-}
+ProtocolRecord pristine;  // the run state at start-up
 
 const CommandRow kClockCommands[] = {
     {"level", cmd_level}, {"time", cmd_time}, {"otim", cmd_otim},
@@ -113,7 +100,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ResetClocks();
+  Protocol = pristine;  // nothing here changes its texts: a plain copy restores it
   BoardFromGame(board, Protocol.game, GAME_PLY_END);
   FuzzEachLine(data, size, RunLine);
   return 0;
