@@ -388,7 +388,7 @@ int Quiesce(Board& b, const SearchParams& params, SearchData& data, SearchStats&
   int a = Max(alpha, best);
   MoveEntry* const end = list.moves + list.count;
   for (MoveEntry* cursor = list.moves; cursor < end; cursor++) {
-    MoveEntry* e = PickSelect(cursor, end);
+    MoveEntry* e = incheck ? PickSelect(cursor, end) : PickCapture(b, cursor, end);
     if (!incheck) {
       // Losing captures come last; once one is picked, every one left loses.
       if (e->score == -99999) break;
