@@ -3,9 +3,8 @@
 #include <string>
 
 #include "eval/piececache.h"
-#include "moves/generate.h"
-#include "moves/move.h"
 #include "tests/eval_fixture.h"
+#include "tests/tree_walk.h"
 
 namespace {
 
@@ -35,11 +34,11 @@ Outcome Run(const Board& b, const SearchParams& params, int alpha, int beta, int
   return o;
 }
 
-// Evaluates every position of the tree below `b` twice: with the position's table entry
+// Evaluates `b` twice for each computer side and window: with the position's table entry
 // emptied first, then with the entry put back as the earlier positions left it.
-void Walk(Board& b, int depth, int& hits, std::string& failure) {
+std::string CachedDiffers(const Board& b, int& hits) {
   const int windows[][2] = {{-99999, 99999}, {-40, 40}, {250, 251}};
-  for (int cs = 0; cs < 2 && failure.empty(); cs++)
+  for (int cs = 0; cs < 2; cs++)
     for (const auto& w : windows) {
       const SearchParams params = EvalTest::Params(cs, b.side);
       PieceCacheEntry& slot = PieceCacheSlot(b);
@@ -49,22 +48,9 @@ void Walk(Board& b, int depth, int& hits, std::string& failure) {
       // The pawn sets are this position's now.
       if (PieceCacheHolds(kept, b, cs, passed, weaked)) hits++;
       slot = kept;
-      if (!(Run(b, params, w[0], w[1], 0) == fresh)) {
-        char fen[FenBufferSize];
-        BoardToFen(b, fen);
-        failure = std::string("differs at ") + fen;
-      }
+      if (!(Run(b, params, w[0], w[1], 0) == fresh)) return "differs";
     }
-  if (depth == 0 || !failure.empty()) return;
-  MoveList list;
-  GenMoves(b, list);
-  for (int i = 0; i < list.count && failure.empty(); i++) {
-    Move m = list.moves[i].move;
-    UndoRecord u;
-    MoveMakeS(b, m, u);
-    Walk(b, depth - 1, hits, failure);
-    MoveUnMakeS(b, u);
-  }
+  return "";
 }
 
 TEST_F(EvalTest, PieceTableGivesTheScoresOfTheTermsComputed) {
@@ -77,9 +63,9 @@ TEST_F(EvalTest, PieceTableGivesTheScoresOfTheTermsComputed) {
   int hits = 0;
   for (const char* fen : roots) {
     Board b = Pos(fen);
-    std::string failure;
-    Walk(b, 3, hits, failure);
-    EXPECT_EQ(failure, "") << fen;
+    EXPECT_EQ(TreeFirstFailure(b, 3, [&hits](const Board& p) { return CachedDiffers(p, hits); }),
+              "")
+        << fen;
   }
   EXPECT_GT(hits, 1000);  // the answers from the table were compared, not only fresh ones
 }

@@ -6,6 +6,7 @@
 #include "moves/generate.h"
 #include "search/order.h"
 #include "search/swap.h"
+#include "tests/tree_walk.h"
 
 namespace {
 
@@ -197,23 +198,11 @@ Order CaptureStage(Board& b, const SearchData& data) {
   return out;
 }
 
-void CompareOrders(Board& b, const SearchData& data, int depth, std::string& failure) {
-  if (!b.incheck && (QuiescenceOrder(b) != QuiescenceOrderAsBefore(b) ||
-                     CaptureStage(b, data) != CaptureStageAsBefore(b))) {
-    char fen[FenBufferSize];
-    BoardToFen(b, fen);
-    failure = std::string("order differs at ") + fen;
-  }
-  if (depth == 0 || !failure.empty()) return;
-  MoveList list;
-  GenMoves(b, list);
-  for (int i = 0; i < list.count && failure.empty(); i++) {
-    Move m = list.moves[i].move;
-    UndoRecord u;
-    MoveMakeS(b, m, u);
-    CompareOrders(b, data, depth - 1, failure);
-    MoveUnMakeS(b, u);
-  }
+std::string OrdersDiffer(Board& b, const SearchData& data) {
+  if (b.incheck) return "";
+  if (QuiescenceOrder(b) != QuiescenceOrderAsBefore(b)) return "quiescence order differs";
+  if (CaptureStage(b, data) != CaptureStageAsBefore(b)) return "capture stage differs";
+  return "";
 }
 
 TEST_F(OrderTest, CapturesComeInTheOrderOfTheirExchangeValuesComputedBeforehand) {
@@ -226,9 +215,8 @@ TEST_F(OrderTest, CapturesComeInTheOrderOfTheirExchangeValuesComputedBeforehand)
   };
   for (const char* fen : roots) {
     Board b = Pos(fen);
-    std::string failure;
-    CompareOrders(b, data_, 2, failure);
-    EXPECT_EQ(failure, "") << fen;
+    EXPECT_EQ(TreeFirstFailure(b, 2, [](Board& p) { return OrdersDiffer(p, data_); }), "")
+        << fen;
   }
 }
 
