@@ -15,7 +15,9 @@ struct PieceCacheEntry {
   int32_t score;
   int16_t phase, computer_side;
 };
-enum { kPieceCacheEntries = 8192 };
+// 96 KB: a larger table is hit more often but misses the processor's caches, and the
+// search got slower with 8192 entries than with none.
+enum { kPieceCacheEntries = 2048 };
 // One table per thread: each search thread evaluates on its own.
 extern thread_local PieceCacheEntry PieceCache[kPieceCacheEntries];
 
