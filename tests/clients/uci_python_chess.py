@@ -6,8 +6,8 @@ usage: uci_python_chess.py VEXCHESS CLIENT_DIR BUILD_KIND
 CLIENT_DIR holds the `chess` package; BUILD_KIND is release, sanitized or m32. The options,
 configuration and analyses (several lines, searchmoves and mate limits among them) run in
 every build; the games at a real clock (vexchess against itself, its weakest setting against
-its full strength, and against stockfish with vexchess pondering) run in the release build
-only.
+its full strength, and against stockfish with vexchess pondering), in which vexchess has a
+48 MB table, run in the release build only.
 
 Every line the engines write is checked against python-chess's own board: each PV move by
 move, each bestmove and its ponder move. Any warning or error python-chess logs about the
@@ -31,6 +31,8 @@ GAME_CLOCK = 10.0
 GAME_INCREMENT = 0.1
 GAME_PLIES_MAX = 160
 STOCKFISH_SKILL = 3
+# The transposition table vexchess plays its games with, in MB (the UCI Hash).
+GAME_HASH_MB = 48
 
 # Seconds a call may take beyond what its limit allows before it counts as a hang.
 HANG_MARGIN = 15.0
@@ -146,6 +148,18 @@ def start_engine(command, name, directory):
     with traffic_lock:
         traffic_of(engine.protocol)["name"] = name
     return engine
+
+
+def start_player(command, name, directory):
+    """vexchess for a game, with the table a game deserves rather than the UCI default."""
+    engine = start_engine(command, name, directory)
+    engine.configure({"Hash": GAME_HASH_MB})
+    return engine
+
+
+def check_game_table(directory, name):
+    text = "transposition table of %d MB" % GAME_HASH_MB
+    check(text in log_text(directory), "%s: the log lacks %r" % (name, text))
 
 
 def stop_engine(engine):
@@ -411,8 +425,8 @@ def play_game(name, players, ponder, summary):
 def case_vexchess_game(vexchess, work, summary, labels, weakest_white):
     """vexchess against itself; with weakest_white, White at its weakest strength setting,
     Black at full strength."""
-    white = start_engine(vexchess, "vexchess (%s)" % labels[0], os.path.join(work, labels[0]))
-    black = start_engine(vexchess, "vexchess (%s)" % labels[1], os.path.join(work, labels[1]))
+    white = start_player(vexchess, "vexchess (%s)" % labels[0], os.path.join(work, labels[0]))
+    black = start_player(vexchess, "vexchess (%s)" % labels[1], os.path.join(work, labels[1]))
     try:
         title = "vexchess-vexchess"
         if weakest_white:
@@ -426,12 +440,13 @@ def case_vexchess_game(vexchess, work, summary, labels, weakest_white):
         stop_engine(white)
         stop_engine(black)
     for side in labels:
+        check_game_table(os.path.join(work, side), "vexchess (%s)" % side)
         for line in engine_complaints(os.path.join(work, side)):
             fail("vexchess (%s) logged: %s" % (side, line))
 
 
 def case_stockfish_game(vexchess, stockfish, work, summary):
-    ours = start_engine(vexchess, "vexchess", os.path.join(work, "ponder"))
+    ours = start_player(vexchess, "vexchess", os.path.join(work, "ponder"))
     theirs = start_engine(stockfish, "stockfish", os.path.join(work, "stockfish"))
     try:
         # It keeps a margin for the time its moves take to reach this script.
@@ -447,6 +462,7 @@ def case_stockfish_game(vexchess, stockfish, work, summary):
     check(sent.get("go ponder", 0) > 0, "vexchess was never asked to ponder")
     summary.append("  vexchess pondered %d times, %d ponderhits" % (
         sent.get("go ponder", 0), sent.get("ponderhit", 0)))
+    check_game_table(os.path.join(work, "ponder"), "vexchess (pondering)")
     for line in engine_complaints(os.path.join(work, "ponder")):
         fail("vexchess (pondering) logged: %s" % line)
 
