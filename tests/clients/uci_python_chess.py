@@ -478,6 +478,18 @@ def run_case(name, call):
     print("%s: %.1f s" % (name, time.monotonic() - started), flush=True)
 
 
+def run_with_engine(vexchess, directory, label, cases):
+    """Runs each (name, call(engine, directory)) of `cases` on one engine in `directory`."""
+    engine = start_engine(vexchess, label, directory)
+    try:
+        for name, call in cases:
+            run_case(name, lambda: call(engine, directory))
+    finally:
+        stop_engine(engine)
+    for line in engine_complaints(directory):
+        fail("%s logged: %s" % (label, line))
+
+
 def find_stockfish():
     for path in ("/usr/games/stockfish", shutil.which("stockfish")):
         if path and os.access(path, os.X_OK):
@@ -510,28 +522,15 @@ def main():
     summary = []
     work = tempfile.mkdtemp(prefix="vexchess-pyc-")
     try:
-        directory = os.path.join(work, "analyse")
-        engine = start_engine(vexchess, "vexchess", directory)
-        try:
-            run_case("options", lambda: case_options(engine, directory, build_kind))
-            run_case("analyse", lambda: case_analyse(engine, summary))
-            run_case("mates", lambda: case_mates(engine, summary))
-            run_case("infinite", lambda: case_infinite(engine, summary))
-        finally:
-            stop_engine(engine)
-        for line in engine_complaints(directory):
-            fail("vexchess logged: %s" % line)
-
+        run_with_engine(vexchess, os.path.join(work, "analyse"), "vexchess", [
+            ("options", lambda engine, directory: case_options(engine, directory, build_kind)),
+            ("analyse", lambda engine, directory: case_analyse(engine, summary)),
+            ("mates", lambda engine, directory: case_mates(engine, summary)),
+            ("infinite", lambda engine, directory: case_infinite(engine, summary))])
         # A fresh engine: the one line it finds depends on what its table holds.
-        directory = os.path.join(work, "lines")
-        engine = start_engine(vexchess, "vexchess (lines)", directory)
-        try:
-            run_case("lines", lambda: case_lines(engine, summary))
-            run_case("limits", lambda: case_limits(engine, summary))
-        finally:
-            stop_engine(engine)
-        for line in engine_complaints(directory):
-            fail("vexchess (lines) logged: %s" % line)
+        run_with_engine(vexchess, os.path.join(work, "lines"), "vexchess (lines)", [
+            ("lines", lambda engine, directory: case_lines(engine, summary)),
+            ("limits", lambda engine, directory: case_limits(engine, summary))])
 
         if build_kind != "release":
             summary.append("games at a real clock run in the release build only")
