@@ -5,12 +5,12 @@
 #include "eval/xray.h"
 #include "moves/attack.h"
 
-BitBoard pieces[2];
-BitBoard passed[2];
-BitBoard weaked[2];
-BitBoard Ataks[2][7];
-BitBoard SlideAtaks[64][2];
-BitBoard pinned;
+thread_local BitBoard pieces[2];
+thread_local BitBoard passed[2];
+thread_local BitBoard weaked[2];
+thread_local BitBoard Ataks[2][7];
+thread_local BitBoard SlideAtaks[64][2];
+thread_local BitBoard pinned;
 
 void GenAtaks(const Board& b) { AttackMaps(b); }
 void FindPins(const Board& b, BitBoard& out) { Pins(b, out); }

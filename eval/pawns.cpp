@@ -7,7 +7,7 @@
 #include "eval/pawns.h"
 #include "settings/log.h"
 
-PawnHashEntry* PawnTab[2];
+thread_local PawnHashEntry* PawnTab[2];
 
 int ScoreP(const Board& b, const SearchParams& p, int S) { return PawnTerm(b, p, S); }
 
@@ -18,6 +18,13 @@ int PawnTabAlloc() {
     if (!PawnTab[c]) return 1;
   }
   return 0;
+}
+
+void PawnTabFree() {
+  for (PawnHashEntry*& table : PawnTab) {
+    free(table);
+    table = nullptr;
+  }
 }
 
 void InitHashTable() {
