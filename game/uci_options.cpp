@@ -1,6 +1,6 @@
 // The UCI options: most are options of the engine's registry under their own names; Hash,
-// Clear Hash, Ponder and OwnBook are the protocol's usual names for the table size, the
-// table's clearing, pondering and the Book option.
+// Clear Hash, Threads, Ponder and OwnBook are the protocol's usual names for the table size,
+// the table's clearing, the number of search threads, pondering and the Book option.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "game/commands.h"
 #include "game/uci.h"
+#include "search/helpers.h"
 #include "search/table.h"
 #include "settings/log.h"
 #include "settings/option.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum UciOptionKind { UciCheck, UciString, UciHash, UciClearHash, UciPonder };
+enum UciOptionKind { UciCheck, UciString, UciHash, UciClearHash, UciThreads, UciPonder };
 
 struct UciOption {
   const char* name;      // as announced
@@ -27,6 +28,7 @@ struct UciOption {
 const UciOption kUciOptions[] = {
     {"Hash", nullptr, UciHash},
     {"Clear Hash", nullptr, UciClearHash},
+    {"Threads", nullptr, UciThreads},
     {"Ponder", nullptr, UciPonder},
     {"OwnBook", "Book", UciCheck},
     {"BookRandom", "BookRandom", UciCheck},
@@ -61,6 +63,9 @@ void UciShowOption(const UciOption& o) {
       break;
     case UciClearHash:
       OutputRaw("option name Clear Hash type button\n");
+      break;
+    case UciThreads:
+      OutputRaw("option name Threads type spin default 1 min 1 max %d\n", kHelpersThreadsMax);
       break;
     case UciPonder:
       OutputRaw("option name Ponder type check default %s\n", UciTruth(ponder_on));
@@ -108,6 +113,19 @@ void UciSetHash(const char* value) {
   Log("UCI: transposition table of %ld MB, %u slots\n", mb, TTable.slots);
 }
 
+// Taken at the next search.
+void UciSetThreads(const char* value) {
+  errno = 0;
+  char* end = nullptr;
+  const long threads = strtol(value, &end, 10);
+  if (errno != 0 || end == value || *end != '\0' || threads < 1 || threads > kHelpersThreadsMax) {
+    UciOptionRefused("Threads out of range", value);
+    return;
+  }
+  HelpersSetThreads(static_cast<int>(threads));
+  Log("UCI: %ld search threads\n", threads);
+}
+
 void UciApply(const UciOption& o, const char* value, bool has_value) {
   if (o.kind == UciClearHash) {
     vexchess_set_option("ClearHash", "<empty>");
@@ -119,6 +137,8 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
   }
   if (o.kind == UciHash) {
     UciSetHash(value);
+  } else if (o.kind == UciThreads) {
+    UciSetThreads(value);
   } else if (o.kind == UciString) {
     vexchess_set_option(o.registry, value);
   } else if (UciCheckValue(value) < 0) {

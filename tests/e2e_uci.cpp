@@ -36,6 +36,7 @@ std::string handshake() {
          std::string(sizeof(void*) >= 8 ? "32768" : "1024") +
          "\n"
          "option name Clear Hash type button\n"
+         "option name Threads type spin default 1 min 1 max 256\n"
          "option name Ponder type check default false\n"
          "option name OwnBook type check default true\n"
          "option name BookRandom type check default true\n"
