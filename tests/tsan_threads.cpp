@@ -74,7 +74,7 @@ TEST(ThreadedSearch, GoAndStopAFewHundredTimes) {
   start_uci(s, "4");
   for (int i = 0; i < 300; i++) {
     session_send(s, "position startpos\ngo infinite\nisready\n");
-    ASSERT_TRUE(session_wait_for(s, "readyok\n"));
+    ASSERT_TRUE(session_wait_for(s, "readyok\n")) << s.out << s.err;
     search(s, "stop\n");
   }
   session_send(s, "quit\n");
