@@ -121,19 +121,25 @@ int SearchBenchCommand(int argc, char** argv) {
 
 int SearchBenchRun(int argc, char** argv) { return SearchBenchCommand(argc, argv); }
 
-// Total nodes of a fixed-depth search over the positions, each with a fresh table.
-unsigned long SearchBenchSignature(int depth, double& seconds) {
+// Total nodes (of all threads) of a fixed-depth search over the positions, each with a fresh
+// table of the default size, or with the table there is, emptied (`keep_size`).
+unsigned long SearchBenchSignature(int depth, double& seconds, bool keep_size = false) {
   unsigned long total = 0;
   seconds = 0;
   for (const char* fen : kSignaturePositions) {
-    if (SearchBenchSetUp() != 0) return 0;
+    if (keep_size) {
+      PTClear();
+      TTableZero(TTable);
+    } else if (SearchBenchSetUp() != 0) {
+      return 0;
+    }
     static Board board;
     BoardFromFen(board, fen);
     SearchParams params;
     SearchBenchParams(board, depth, 0, params);
     SearchStats stats;
     Iterate(board, params, stats);
-    total += stats.nodes + stats.qnodes;
+    total += stats.nodes + stats.qnodes + HelpersNodes();
     seconds += stats.elapsed;
   }
   return total;
@@ -242,18 +248,7 @@ struct ThreadsFigures {
 ThreadsFigures SearchBenchThreadsRun(int threads, int depth) {
   ThreadsFigures f{0, 0};
   HelpersSetThreads(threads);
-  for (const char* fen : kSignaturePositions) {
-    PTClear();
-    TTableZero(TTable);
-    static Board board;
-    BoardFromFen(board, fen);
-    SearchParams params;
-    SearchBenchParams(board, depth, 0, params);
-    SearchStats stats;
-    Iterate(board, params, stats);
-    f.nodes += stats.nodes + stats.qnodes + HelpersNodes();
-    f.seconds += stats.elapsed;
-  }
+  f.nodes = SearchBenchSignature(depth, f.seconds, true);
   return f;
 }
 

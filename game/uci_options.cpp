@@ -97,11 +97,17 @@ int UciCheckValue(const char* value) {
   return -1;
 }
 
-void UciSetHash(const char* value) {
+// A spin value: a whole number from 1 to `max`; false for anything else.
+bool UciSpinValue(const char* value, long max, long& out) {
   errno = 0;
   char* end = nullptr;
-  const long mb = strtol(value, &end, 10);
-  if (errno != 0 || end == value || *end != '\0' || mb < 1 || mb > kHashMax) {
+  out = strtol(value, &end, 10);
+  return errno == 0 && end != value && *end == '\0' && out >= 1 && out <= max;
+}
+
+void UciSetHash(const char* value) {
+  long mb = 0;
+  if (!UciSpinValue(value, kHashMax, mb)) {
     UciOptionRefused("Hash out of range", value);
     return;
   }
@@ -115,10 +121,8 @@ void UciSetHash(const char* value) {
 
 // Taken at the next search.
 void UciSetThreads(const char* value) {
-  errno = 0;
-  char* end = nullptr;
-  const long threads = strtol(value, &end, 10);
-  if (errno != 0 || end == value || *end != '\0' || threads < 1 || threads > kHelpersThreadsMax) {
+  long threads = 0;
+  if (!UciSpinValue(value, kHelpersThreadsMax, threads)) {
     UciOptionRefused("Threads out of range", value);
     return;
   }

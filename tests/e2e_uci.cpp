@@ -98,11 +98,9 @@ void start_uci(Session& s, RunOptions o = options()) {
 
 // Sends `line` and waits for its "bestmove"; the output from `line` on.
 std::string search(Session& s, const std::string& line) {
-  const size_t from = s.out.size();
-  session_send(s, line);
-  EXPECT_TRUE(session_wait_for(s, "bestmove "));
-  EXPECT_TRUE(session_wait_for(s, "\n"));
-  return s.out.substr(from);
+  const std::string out = session_uci_search(s, line);
+  EXPECT_TRUE(contains(out, "bestmove ")) << out;
+  return out;
 }
 
 }  // namespace
