@@ -91,6 +91,15 @@ bool HelperIterationsDone(const SearchData& data) {
   return data.depth > kMaxDepth || (search.MateDistancePruning && magnitude + data.depth >= 10000);
 }
 
+// The helpers spread over the depths: helper h leaves out depths in blocks of a size and
+// phase of its own, so that at any time some search ahead of the first thread.
+bool HelperSkipsDepth(int helper, int depth) {
+  static const int kSize[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+  static const int kPhase[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+  const int i = (helper - 1) % 20;
+  return ((depth + kPhase[i]) / kSize[i]) % 2 != 0;
+}
+
 // The records of a search that starts on `board`; false when it has no legal move.
 bool IterateStart(Board& board, const SearchParams& params, SearchData& data,
                   SearchStats& stats, MoveList& list) {
@@ -244,9 +253,9 @@ void IterateHelper(Board& board, SearchParams& params, SearchData& data, SearchS
   for (int side = 0; side < 2; side++) data.piece_term_max[side] = data.positional_max[side] = 150;
   MoveList list;
   if (!IterateStart(board, params, data, stats, list)) return;
-  data.depth = helper % 2;
   try {
     do {
+      while (HelperSkipsDepth(helper, data.depth + 1)) data.depth++;
       IterateDepth(board, params, data, stats, list);
     } while (!HelperIterationsDone(data));
   } catch (const SearchAbandoned&) {

@@ -164,3 +164,21 @@ TEST_F(SearchTest, ShowHashListsTheEntriesOfThePosition) {
 }
 
 }  // namespace
+
+// Two threads that write one slot at once can leave the lock of one entry beside the data
+// of another: the slot then reads as some other position, never as a wrong entry.
+TEST_F(SearchTest, ASlotTornBetweenTwoEntriesHoldsNeither) {
+  const Board b = Pos("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+  HashSlot& slot = TTable.slot[b.hashkey & TTable.mask];
+  TTablePut(TTable, b, 5, 1, -99999, 99999, 40, MoveBuild(H1, H7));
+  HashEntry other = TTableRead(slot);
+  other.move = MoveBuild(E1, E2);
+  other.score = -300;
+  HashSlot written;
+  TTableWrite(written, other);
+  slot.data.store(written.data.load());
+  int score = 0;
+  Move move = 0;
+  EXPECT_EQ(TTableGet(TTable, b, 1, 1, score, move), NOTFOUND);
+  EXPECT_NE(TTableRead(slot).key, b.hashkey);
+}
