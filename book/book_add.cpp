@@ -2,11 +2,15 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "book/book.h"
 #include "files/pgn.h"
 #include "settings/text.h"
 #include "settings/log.h"
 #include "settings/option.h"
+#include "settings/replace.h"
 #include "settings/words.h"
 
 namespace {
@@ -17,8 +21,6 @@ double now_seconds() {
   return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
 }
 
-// Reads the games of the PGN file into the book, with a progress line every ten games;
-// returns the number of games read.
 // Frees the texts a game read from PGN holds.
 void book_free_game(Game& game) {
   char** texts[] = {&game.fen,   &game.result_text, &game.event,       &game.site,
@@ -28,6 +30,8 @@ void book_free_game(Game& game) {
   for (GameMove& m : game.moves) my_string_clear(&m.comment);
 }
 
+// Reads the games of the PGN file into the book, with a progress line every ten games;
+// returns the number of games read.
 int book_add_games(BookRecord& book, const char* path) {
   static PGNIterRecord iter;
   static Game game;
@@ -45,6 +49,21 @@ int book_add_games(BookRecord& book, const char* path) {
   return games;
 }
 
+int book_add_locked(const char* path) {
+  const double start = now_seconds();
+  BookRecord book = {};
+  const int status = BookBuilderOpen(book);
+  if (status != BOOK_OK) {
+    BookClear(book);
+    return status;
+  }
+  const int games = book_add_games(book, path);
+  const double elapsed = now_seconds() - start;
+  Output("\n");
+  BookAddReport(book, games, elapsed);
+  return BookBuilderClose(book);
+}
+
 }  // namespace
 
 void BookAddReport(const BookRecord& book, int games, double elapsed) {
@@ -59,19 +78,20 @@ void BookAddReport(const BookRecord& book, int games, double elapsed) {
   Output("Duplicates not added: %u positions\n", book.duplicates);
 }
 
+// Compiles under the book file's lock, so that two runs at once take turns instead of one
+// writing over what the other added.
 int BookAdd(const char* path) {
-  const double start = now_seconds();
-  BookRecord book = {};
-  const int status = BookBuilderOpen(book);
-  if (status != BOOK_OK) {
-    BookClear(book);
-    return status;
+  ReplaceLock lock;
+  if (my_replace_lock(lock, BOOK_BUILD_FILE) != 0) {
+    fprintf(stderr, "Could not lock %s (%s): %s\n", BOOK_BUILD_FILE, lock.path,
+            my_replace_lock_error(errno));
+    fprintf(stderr, "%s is left as it was.\n", BOOK_BUILD_FILE);
+    return BOOK_FILE_ERROR;
   }
-  const int games = book_add_games(book, path);
-  const double elapsed = now_seconds() - start;
-  Output("\n");
-  BookAddReport(book, games, elapsed);
-  return BookBuilderClose(book);
+  const int status = book_add_locked(path);
+  my_replace_unlock(lock);
+  if (status != BOOK_OK) fprintf(stderr, "%s is left as it was.\n", BOOK_BUILD_FILE);
+  return status;
 }
 
 void cmd_book() {

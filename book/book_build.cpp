@@ -18,8 +18,8 @@ int builder_create() {
     fprintf(stderr, "Could not create %s file: %s\n", BOOK_BUILD_FILE, strerror(errno));
     return BOOK_FILE_ERROR;
   }
-  const int failed = fwrite(BOOK_MAGIC, 1, BOOK_MAGIC_SIZE, out.file) != BOOK_MAGIC_SIZE;
-  if (my_replace_close(out, failed) != 0) {
+  const int error = fwrite(BOOK_MAGIC, 1, BOOK_MAGIC_SIZE, out.file) == BOOK_MAGIC_SIZE ? 0 : errno;
+  if (my_replace_close(out, error) != 0) {
     fprintf(stderr, "Could not write to %s: %s\n", BOOK_BUILD_FILE, strerror(errno));
     return BOOK_FILE_ERROR;
   }

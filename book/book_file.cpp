@@ -2,6 +2,7 @@
 // records by double hashing, and writing a table back.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -167,9 +168,9 @@ int BookWrite(const BookRecord& book, const char* path) {
   unsigned char head[BOOK_HEADER_SIZE];
   memcpy(head, BOOK_MAGIC, BOOK_MAGIC_SIZE);
   put_be(head + BOOK_MAGIC_SIZE, book.count, 4);
-  int failed = fwrite(head, 1, sizeof head, out.file) != sizeof head;
+  int error = fwrite(head, 1, sizeof head, out.file) == sizeof head ? 0 : errno;
   const size_t size = book.table ? size_t{1} << book.bits : 0;
-  for (size_t i = 0; i < size && !failed; i++) {
+  for (size_t i = 0; i < size && !error; i++) {
     const BookEntry& e = book.table[i];
     if (BookEntryEmpty(e)) continue;
     unsigned char rec[BOOK_RECORD_SIZE];
@@ -177,7 +178,7 @@ int BookWrite(const BookRecord& book, const char* path) {
     put_be(rec + 2, e.losses, 2);
     put_be(rec + 4, e.draws, 2);
     put_be(rec + 6, e.key, 8);
-    failed = fwrite(rec, 1, sizeof rec, out.file) != sizeof rec;
+    if (fwrite(rec, 1, sizeof rec, out.file) != sizeof rec) error = errno;
   }
-  return my_replace_close(out, failed) == 0 ? BOOK_OK : BOOK_FILE_ERROR;
+  return my_replace_close(out, error) == 0 ? BOOK_OK : BOOK_FILE_ERROR;
 }

@@ -20,6 +20,7 @@
 PlayerRecord playerdb[PLAYERS_MAX];
 int totalplayers = 0;
 int playerdb_overflow = 0;
+const char* playerdb_damage = nullptr;
 char lname[PLAYER_NAME_MAX + 1];
 
 namespace {
@@ -67,6 +68,44 @@ PlayerCompare compare_for(const char* order) {
   return nullptr;
 }
 
+bool has_nul_byte(FILE* file) {
+  for (int c; (c = getc(file)) != EOF;)
+    if (c == '\0') return true;
+  return false;
+}
+
+// Reads a whole number as "%d" does (blanks, a sign, digits), but finds a number beyond
+// the int range instead of wrapping it: then it marks the file and keeps the nearest int.
+bool read_count(FILE* file, int& count) {
+  int c;
+  while ((c = getc(file)) != EOF && isspace(c)) {
+  }
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') c = getc(file);
+  if (c == EOF || !isdigit(c)) {
+    if (c != EOF) ungetc(c, file);
+    return false;
+  }
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long value = 0;
+  for (; c != EOF && isdigit(c); c = getc(file)) {
+    value = value * 10 + (c - '0');
+    if (value > limit) {
+      playerdb_damage = "a count out of range";
+      value = limit;
+    }
+  }
+  if (c != EOF) ungetc(c, file);
+  count = static_cast<int>(negative ? -value : value);
+  return true;
+}
+
+bool read_counts(FILE* file, int counts[3]) {
+  for (int i = 0; i < 3; i++)
+    if (!read_count(file, counts[i])) return false;
+  return true;
+}
+
 long long int_clamp(long value) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
@@ -98,15 +137,18 @@ int rscorecompare(const PlayerRecord& a, const PlayerRecord& b) {
 void DBReadPlayer() {
   totalplayers = 0;
   playerdb_overflow = 0;
+  playerdb_damage = nullptr;
   FILE* file = fopen(PLAYERS_FILE, "r");
   if (!file) return;
+  if (has_nul_byte(file)) playerdb_damage = "a NUL byte";
+  rewind(file);
   for (;;) {
     char name[PLAYER_NAME_MAX + 1];
     if (fscanf(file, "%49s", name) != 1) break;
     if (fscanf(file, "%*[^ \t\n\v\f\r]") == EOF) break;  // the rest of an over-long name
-    int wins, losses, draws;
+    int counts[3];
     // A line that is no record is skipped word by word: its next word is read as a name.
-    if (fscanf(file, "%d %d %d", &wins, &losses, &draws) != 3) continue;
+    if (!read_counts(file, counts)) continue;
     if (name[0] == '\0') continue;  // a name that starts with a NUL byte
     if (totalplayers == PLAYERS_MAX) {
       playerdb_overflow = 1;
@@ -114,9 +156,9 @@ void DBReadPlayer() {
     }
     PlayerRecord& p = playerdb[totalplayers++];
     snprintf(p.name, sizeof p.name, "%s", name);
-    p.wins = wins;
-    p.losses = losses;
-    p.draws = draws;
+    p.wins = counts[0];
+    p.losses = counts[1];
+    p.draws = counts[2];
   }
   fclose(file);
 }
@@ -138,22 +180,34 @@ int DBWritePlayer() {
   DBSortPlayer("reverse");
   ReplaceFile out;
   if (my_replace_open(out, PLAYERS_FILE) != 0) return -1;
-  int failed = 0;
-  for (int i = 0; i < totalplayers && !failed; i++) {
+  int error = 0;
+  for (int i = 0; i < totalplayers && !error; i++) {
     const PlayerRecord& p = playerdb[i];
-    failed = fprintf(out.file, "%s %d %d %d\n", p.name, p.wins, p.losses, p.draws) < 0;
+    if (fprintf(out.file, "%s %d %d %d\n", p.name, p.wins, p.losses, p.draws) < 0) error = errno;
   }
-  return my_replace_close(out, failed);
+  return my_replace_close(out, error);
 }
 
-void DBUpdatePlayer(const char* name, const char* result) {
-  set_lname(name);
+namespace {
+
+void player_not_recorded() {
+  OutputConsole("%s is left as it was: this result is not recorded.\n", PLAYERS_FILE);
+}
+
+// Counts the game in the file; the caller holds the file's lock.
+void player_update(const char* result) {
   DBReadPlayer();
   int i = DBSearchPlayer(lname);
   if (playerdb_overflow || (i < 0 && totalplayers == PLAYERS_MAX)) {
     // Rewriting the file from a full table would lose the players it has no room for.
     OutputConsole("The results file %s is full (%d players): this result is not recorded.\n",
                   PLAYERS_FILE, PLAYERS_MAX);
+    return;
+  }
+  if (playerdb_damage) {
+    // Written back, the file would not hold what it held.
+    OutputConsole("The results file %s holds %s: this result is not recorded.\n", PLAYERS_FILE,
+                  playerdb_damage);
     return;
   }
   if (i < 0) {
@@ -170,8 +224,25 @@ void DBUpdatePlayer(const char* name, const char* result) {
     count_one(engine_white ? p.losses : p.wins);
   else
     count_one(p.draws);
-  if (DBWritePlayer() != 0)
+  if (DBWritePlayer() != 0) {
     OutputConsole("Could not write to %s: %s\n", PLAYERS_FILE, strerror(errno));
+    player_not_recorded();
+  }
+}
+
+}  // namespace
+
+void DBUpdatePlayer(const char* name, const char* result) {
+  set_lname(name);
+  ReplaceLock lock;
+  if (my_replace_lock(lock, PLAYERS_FILE) != 0) {
+    OutputConsole("Could not lock %s (%s): %s\n", PLAYERS_FILE, lock.path,
+                  my_replace_lock_error(errno));
+    player_not_recorded();
+    return;
+  }
+  player_update(result);
+  my_replace_unlock(lock);
 }
 
 void DBListPlayer(const char* order) {

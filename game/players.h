@@ -17,6 +17,9 @@ extern PlayerRecord playerdb[PLAYERS_MAX];
 extern int totalplayers;
 // Set by DBReadPlayer when the file holds more players than the table.
 extern int playerdb_overflow;
+// Set by DBReadPlayer to what makes the file unfit to be written back (a NUL byte, a count
+// beyond the int range), or null.
+extern const char* playerdb_damage;
 // The current opponent's name without its blanks, cut to PLAYER_NAME_MAX characters.
 extern char lname[PLAYER_NAME_MAX + 1];
 
@@ -30,8 +33,9 @@ void DBSortPlayer(const char* order);
 // old file left as it was.
 int DBWritePlayer();
 // Counts one game with the result text ("1-0", "0-1", anything else a draw) against the
-// opponent `name`, from the colour the engine played, and rewrites the file; a file that
-// cannot be rewritten is left as it was, with a message.
+// opponent `name`, from the colour the engine played, and rewrites the file under its
+// lock; a file that cannot be locked, rewritten or faithfully written back (full, damaged)
+// is left as it was, with a message.
 void DBUpdatePlayer(const char* name, const char* result);
 // Prints the file sorted by `order`, pausing for a character after every tenth line.
 void DBListPlayer(const char* order);

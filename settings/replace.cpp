@@ -33,12 +33,11 @@ int my_replace_open(ReplaceFile& replace, const char* path) {
   return 0;
 }
 
-int my_replace_close(ReplaceFile& replace, int failed) {
+int my_replace_close(ReplaceFile& replace, int error) {
   if (!replace.file) {
     errno = EBADF;
     return -1;
   }
-  int error = failed ? EIO : 0;
   if (!error && fflush(replace.file) != 0) error = errno;
   if (!error && ferror(replace.file)) error = EIO;
   if (!error && fsync(fileno(replace.file)) != 0) error = errno;

@@ -64,3 +64,24 @@ TEST(RatingCommand, AnswersAtATerminal) {
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(contains(r.log(), "OUT: my rating = 2100, opponent rating = 1850\n"));
 }
+
+// A file that would not come back as it was (a count beyond the int range would wrap, a
+// record after NUL bytes would vanish) is refused with a message and left untouched.
+TEST(ResultCommand, DamagedFileIsLeftUntouched) {
+  struct Case {
+    std::string players;
+    const char* damage;
+  } cases[] = {
+      {"opp 1 0 0\nabc 99999999999 0 0\n", "a count out of range"},
+      {"opp 1 0 0\nabc 0 -2147483649 0\n", "a count out of range"},
+      {std::string("opp 1 0 0\n\0\0\0bob 2 2 2\n", 23), "a NUL byte"},
+      {std::string("opp 1 0 0\nb\0b 2 2 2\n", 19), "a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_with("name opp\nresult 1-0\n", c.players);
+    EXPECT_EQ(r.file("players.dat"), c.players) << c.damage;
+    EXPECT_TRUE(contains(r.log(), std::string("The results file players.dat holds ") + c.damage +
+                                      ": this result is not recorded.\n"))
+        << r.log();
+  }
+}

@@ -105,6 +105,21 @@ TEST_F(Players, HandEditedFile) {
   EXPECT_EQ(playerdb[i].wins, INT_MAX);
 }
 
+// The whole int range is read and written back as it is; beyond it the nearest int is read
+// and the file is marked unfit for rewriting.
+TEST_F(Players, CountsAtTheEdgesOfTheRange) {
+  write_file(PLAYERS_FILE, "abc 2147483647 -2147483648 +0\n");
+  DBUpdatePlayer("opp", "1-0");
+  EXPECT_EQ(file(), "abc 2147483647 -2147483648 0\nopp 1 0 0\n");
+  EXPECT_EQ(playerdb_damage, nullptr);
+  write_file(PLAYERS_FILE, "abc 2147483648 -99999999999999999999999 1\n");
+  DBReadPlayer();
+  ASSERT_EQ(totalplayers, 1);
+  EXPECT_EQ(playerdb[0].wins, INT_MAX);
+  EXPECT_EQ(playerdb[0].losses, INT_MIN);
+  EXPECT_NE(playerdb_damage, nullptr);
+}
+
 TEST_F(Players, SortOrders) {
   const char* text = "a 1 0 0\nb 0 1 0\nc 1 1 0\nd 0 0 0\ne 0 0 2\n";
   struct Case {

@@ -135,8 +135,9 @@ bool AsksForALargeTable(const char* line) {
 }
 
 // Files the commands write on purpose, removed after each input: the game file and the
-// results file of result, and the book of book add.
-const char* const kWrittenFiles[] = {"vexchess.pgn", "players.dat", "book.dat"};
+// results file of result, and the book of book add, with the lock files of the last two.
+const char* const kWrittenFiles[] = {"vexchess.pgn", "players.dat", "players.dat.lock", "book.dat",
+                                     "book.dat.lock"};
 
 void RemoveWrittenFiles() {
   for (const char* name : kWrittenFiles) unlink(name);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "game/players.h"
 #include "game/protocol.h"
@@ -26,6 +27,7 @@ void Check(bool ok, const char* what) {
 
 void RemoveWorkDir() {
   unlink(PLAYERS_FILE);
+  unlink((std::string(PLAYERS_FILE) + ".lock").c_str());
   rmdir(work_dir);
 }
 
