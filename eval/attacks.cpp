@@ -5,12 +5,12 @@
 #include "eval/xray.h"
 #include "moves/attack.h"
 
-thread_local BitBoard pieces[2];
-thread_local BitBoard passed[2];
-thread_local BitBoard weaked[2];
-thread_local BitBoard Ataks[2][7];
-thread_local BitBoard SlideAtaks[64][2];
-thread_local BitBoard pinned;
+PER_THREAD BitBoard pieces[2];
+PER_THREAD BitBoard passed[2];
+PER_THREAD BitBoard weaked[2];
+PER_THREAD BitBoard Ataks[2][7];
+PER_THREAD BitBoard SlideAtaks[64][2];
+PER_THREAD BitBoard pinned;
 
 void GenAtaks(const Board& b) { AttackMaps(b); }
 void FindPins(const Board& b, BitBoard& out) { Pins(b, out); }

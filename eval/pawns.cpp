@@ -7,7 +7,7 @@
 #include "eval/pawns.h"
 #include "settings/log.h"
 
-thread_local PawnHashEntry* PawnTab[2];
+PER_THREAD PawnHashEntry* PawnTab[2];
 
 int ScoreP(const Board& b, const SearchParams& p, int S) { return PawnTerm(b, p, S); }
 

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "moves/move.h"
 #include "search/records.h"
+#include "settings/per_thread.h"
 
 // Widest window; also the score of a node before its first move.
 enum { kInfinity = 99999 };
@@ -25,7 +26,7 @@ struct SearchSwitches {
   int32_t AspirationSearch;
   int32_t MateDistancePruning;
 };
-extern thread_local SearchSwitches search;
+extern PER_THREAD SearchSwitches search;
 
 // Node types.
 enum { NodePV = 0, NodeCut = 1, NodeAll = 2 };
