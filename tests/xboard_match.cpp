@@ -131,14 +131,16 @@ std::string match_script(const Match& match, const std::string& xvfb, const std:
                          const std::string& fairymax, const std::string& polyglot) {
   std::string second = match.second == "fairymax" ? "sh $PWD/fairymax.sh" : VEXCHESS_BIN;
   std::string uci;
-  if (match.threads > 1) {
-    const std::string n = std::to_string(match.threads);
-    uci = match.uci ? " -firstOptions \"Threads=" + n + "\""
-                    : " -firstInitString \"new\\nrandom\\ncores " + n + "\\n\"";
-  }
   if (match.uci) {
     uci = std::string(" -fUCI") + (match.second == "fairymax" ? "" : " -sUCI") +
           " -adapterCommand '" + polyglot + " -noini -ec \"%fcp\" -ed \"%fd\"'";
+  }
+  if (match.threads > 1) {
+    const std::string n = std::to_string(match.threads);
+    // Polyglot takes cores for Threads, and says so (smp=1), so xboard sends it; to the
+    // engine itself it comes in the opening commands of each game.
+    uci += match.uci ? " -smpCores " + n
+                     : " -firstInitString \"new\\nrandom\\ncores " + n + "\\n\"";
   }
   return "export HOME=\"$PWD\"\n"
          "mkdir -p first second\n"
