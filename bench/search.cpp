@@ -211,8 +211,8 @@ int SearchBenchSuite(int argc, char** argv) {
   while (fgets(line, sizeof line, f)) {
     static Board board;
     char bm[EPDBestMoveSize] = "", id[EPDIdSize] = "";
+    if (SearchBenchSetUp() != 0) break;  // the board tables, before the first line is read
     if (ParseEPDCode(board, line, bm, id) != 0 || bm[0] == '\0') continue;
-    if (SearchBenchSetUp() != 0) break;
     SearchParams params;
     SearchBenchParams(board, static_cast<int>(depth), static_cast<int>(seconds), params);
     SearchStats stats;

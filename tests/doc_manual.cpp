@@ -1,5 +1,6 @@
-// The manual page: it renders without a warning, and it has an entry for every
-// command-line option and every console command the program knows.
+// The manual page: it renders without a warning, it names the program's version as the
+// program does, and it has an entry for every command-line option and every console
+// command the program knows.
 // Needs groff; skipped without it unless VEX_REQUIRE_MAN is set.
 #include <cstdlib>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "game/command_line.h"
 #include "game/commands.h"
+#include "game/version.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -77,6 +79,20 @@ TEST(ManualPage, RendersWithoutWarnings) {
   RunResult r = run_program(o);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
+}
+
+// The footer carries the name and version the program announces, and wherever the page
+// quotes the name, the same version follows it.
+TEST(ManualPage, GivesTheProgramsOwnVersion) {
+  VEX_NEED_GROFF(groff);
+  const std::vector<std::string> lines = split_lines(render_plain(groff));
+  ASSERT_FALSE(lines.empty());
+  const std::string name = std::string(VEX_PROGRAM_NAME) + " ";
+  const std::string version = name + VEX_PROGRAM_VERSION;
+  EXPECT_EQ(lines.back().compare(0, version.size() + 1, version + " "), 0) << lines.back();
+  for (const std::string& line : lines)
+    for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1))
+      EXPECT_EQ(line.compare(at, version.size(), version), 0) << line;
 }
 
 TEST(ManualPage, HasAnEntryForEveryCommandLineOption) {

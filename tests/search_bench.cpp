@@ -1,16 +1,19 @@
 // The bench's view of the search: thinking lines, the closing line, and its errors.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 
 #include "tests/support/e2e.h"
 
 namespace {
 
-RunResult Bench(std::vector<std::string> args) {
+RunResult Bench(std::vector<std::string> args,
+                std::map<std::string, std::string> files = {}) {
   RunOptions o;
   o.program = VEXCHESS_BENCH_BIN;
   o.args = std::move(args);
+  o.files = std::move(files);
   return run_program(o);
 }
 
@@ -59,6 +62,23 @@ TEST(SearchBench, BadWordsGiveOneLineAndAFailingStatus) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
   }
+}
+
+// Each line is searched from a board read after the tables are filled: the first line of a
+// file is solved as surely as the others.
+TEST(SearchBench, SuiteSolvesEveryLineOfAFileTheFirstToo) {
+  const std::string epd =
+      "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#; id \"first\";\n"
+      "4k3/8/8/3q4/8/8/8/3RK3 w - - bm Rxd5; id \"second\";\n"
+      "r5k1/8/8/8/8/8/5PPP/6K1 b - - bm Ra1#; id \"third\";\n";
+  RunResult r = Bench({"suite", "three.epd", "3"}, {{"three.epd", epd}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = split_lines(r.out);
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[0], "\"first\" solved Ra8 (bm Ra8#)");
+  EXPECT_EQ(lines[1], "\"second\" solved Rxd5 (bm Rxd5)");
+  EXPECT_EQ(lines[2], "\"third\" solved Ra1 (bm Ra1#)");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex("solved 3 of 3, .*"))) << lines[3];
 }
 
 // How many WAC positions the search solves at depth 3: a figure, not a threshold, but it

@@ -1,6 +1,7 @@
 // vexchess under a real graphical interface: xboard runs short matches in its match mode,
 // on a virtual X display, against vexchess itself and against Fairy-Max. Every game must
 // end in a real result: no illegal move, no time forfeit, no crash, no unfinished game.
+// The interface gives each engine a table of 48 MB, and every move must be made with it.
 // Needs xboard, xvfb-run and fairymax; skipped without them unless VEX_REQUIRE_XBOARD is set.
 #include <sys/stat.h>
 
@@ -84,13 +85,31 @@ double stamp(const std::string& line) {
   return atof(line.substr(0, 17).c_str());
 }
 
+// The table the matches give each engine: xboard's hash size in MB, sent as `memory`
+// (through polyglot as the UCI Hash), and the slots the engine then has, 2^21 + 3 (48 MB).
+// xboard's match mode may start the second engine's first game without `memory`, so each
+// vexchess is also given the table on its command line.
+constexpr int kMatchHashMb = 48;
+constexpr long kMatchTableSlots = 2097155;
+const std::string kMatchEngine = std::string(VEXCHESS_BIN) + " -s 2097152";
+
 // From one engine's log: the longest time between a line arriving and the move written
-// after it, and the clock the interface gave the engine last in each game.
+// after it, the clock the interface gave the engine last in each game, and the smallest
+// transposition table it moved with.
 struct Thinking {
   double longest = 0;
   std::vector<double> last_clock;  // seconds, one per game
   int illegal_claims = 0;
+  long smallest_table = -1;  // slots; -1 when no move followed a size line
 };
+
+// The slots of the table a log line says the engine now has, or -1.
+long table_slots(const std::string& text) {
+  static const std::regex sized(
+      "(OUT: Adjusting HashSize to|DEBUG: UCI: transposition table of \\d+ MB,) (\\d+) slots");
+  std::smatch m;
+  return std::regex_match(text, m, sized) ? std::stol(m[2]) : -1;
+}
 
 // The clock of the side to move in a UCI "go" line after a "position startpos" line.
 double uci_clock(const std::string& position, const std::string& go) {
@@ -106,6 +125,7 @@ double uci_clock(const std::string& position, const std::string& go) {
 Thinking read_thinking(const std::string& log) {
   Thinking t;
   double last_in = -1;
+  long table = -1;
   std::string position;
   for (const std::string& line : split_lines(log)) {
     const std::string text = line.size() > 19 ? line.substr(19) : "";
@@ -113,13 +133,15 @@ Thinking read_thinking(const std::string& log) {
     if (text.rfind("IN: ", 0) == 0 && text.size() > 4) last_in = stamp(line);
     if (text.rfind("IN: time ", 0) == 0 && !t.last_clock.empty())
       t.last_clock.back() = atoi(text.c_str() + 9) / 100.0;
+    if (table_slots(text) >= 0) table = table_slots(text);
     if (text.rfind("IN: position ", 0) == 0) position = text;
     if (text.rfind("IN: go ", 0) == 0 && !t.last_clock.empty() &&
         text.find(" ponder") == std::string::npos)
       t.last_clock.back() = uci_clock(position, text);
-    if ((text.rfind("OUT: move ", 0) == 0 || text.rfind("OUT: bestmove ", 0) == 0) &&
-        last_in >= 0)
-      t.longest = std::max(t.longest, stamp(line) - last_in);
+    const bool move = text.rfind("OUT: move ", 0) == 0 || text.rfind("OUT: bestmove ", 0) == 0;
+    if (move && last_in >= 0) t.longest = std::max(t.longest, stamp(line) - last_in);
+    if (move && table >= 0 && (t.smallest_table < 0 || table < t.smallest_table))
+      t.smallest_table = table;
     if (text.rfind("OUT: Illegal move", 0) == 0) t.illegal_claims++;
   }
   return t;
@@ -129,7 +151,7 @@ Thinking read_thinking(const std::string& log) {
 // With `polyglot` given, each vexchess is a UCI engine that xboard runs through the adapter.
 std::string match_script(const Match& match, const std::string& xvfb, const std::string& xboard,
                          const std::string& fairymax, const std::string& polyglot) {
-  std::string second = match.second == "fairymax" ? "sh $PWD/fairymax.sh" : VEXCHESS_BIN;
+  std::string second = match.second == "fairymax" ? "sh $PWD/fairymax.sh" : kMatchEngine;
   std::string uci;
   if (match.uci) {
     uci = std::string(" -fUCI") + (match.second == "fairymax" ? "" : " -sUCI") +
@@ -149,9 +171,10 @@ std::string match_script(const Match& match, const std::string& xvfb, const std:
          "grep --line-buffered -v -x -e computer -e '\\.' | exec " + fairymax + "\n"
          "EOF\n" +
          xvfb + " -a " + xboard + " -noGUI" +
-         " -fcp \"" + VEXCHESS_BIN + "\" -fd \"$PWD/first\"" +
+         " -fcp \"" + kMatchEngine + "\" -fd \"$PWD/first\"" +
          " -scp \"" + second + "\" -sd \"$PWD/second\"" +
          " -matchGames " + std::to_string(match.games) + " " + match.clock +
+         " -defaultHashSize " + std::to_string(kMatchHashMb) +
          " -ponderNextMove " + (match.ponder ? "true" : "false") +
          " -sgf \"$PWD/games.pgn\" -autoCallFlag true -saveSettingsOnExit false"
          " -popupExitMessage false" + uci + " > xboard.out 2>&1\n"
@@ -215,8 +238,9 @@ void play_match(const Match& match, const std::string& xvfb, const std::string& 
     if (!r.has_file(log)) continue;
     Thinking t = read_thinking(r.file(log));
     EXPECT_EQ(t.illegal_claims, 0) << match.name << ": " << log << " claims an illegal move";
-    std::printf("  %s: longest think %.2f s; clock at its last move of each game:", log,
-                t.longest);
+    EXPECT_EQ(t.smallest_table, kMatchTableSlots) << match.name << ": " << log;
+    std::printf("  %s: table %ld slots, longest think %.2f s; clock at its last move of each game:",
+                log, t.smallest_table, t.longest);
     for (double c : t.last_clock)
       if (c >= 0) std::printf(" %.2f s", c);  // the interface's first start plays no game
     std::printf("\n");

@@ -5,7 +5,8 @@ usage: uci_python_chess.py VEXCHESS CLIENT_DIR BUILD_KIND
 
 CLIENT_DIR holds the `chess` package; BUILD_KIND is release, sanitized or m32. The options,
 configuration and analyses run in every build; the games at a real clock (vexchess against
-itself, and against stockfish with vexchess pondering) run in the release build only.
+itself, and against stockfish with vexchess pondering), in which vexchess has a 48 MB table,
+run in the release build only.
 
 Every line the engines write is checked against python-chess's own board: each PV move by
 move, each bestmove and its ponder move. Any warning or error python-chess logs about the
@@ -29,6 +30,8 @@ GAME_CLOCK = 10.0
 GAME_INCREMENT = 0.1
 GAME_PLIES_MAX = 160
 STOCKFISH_SKILL = 3
+# The transposition table vexchess plays its games with, in MB (the UCI Hash).
+GAME_HASH_MB = 48
 
 # Seconds a call may take beyond what its limit allows before it counts as a hang.
 HANG_MARGIN = 15.0
@@ -144,6 +147,18 @@ def start_engine(command, name, directory):
     with traffic_lock:
         traffic_of(engine.protocol)["name"] = name
     return engine
+
+
+def start_player(command, name, directory):
+    """vexchess for a game, with the table a game deserves rather than the UCI default."""
+    engine = start_engine(command, name, directory)
+    engine.configure({"Hash": GAME_HASH_MB})
+    return engine
+
+
+def check_game_table(directory, name):
+    text = "transposition table of %d MB" % GAME_HASH_MB
+    check(text in log_text(directory), "%s: the log lacks %r" % (name, text))
 
 
 def stop_engine(engine):
@@ -344,8 +359,8 @@ def play_game(name, players, ponder, summary):
 
 
 def case_self_game(vexchess, work, summary):
-    white = start_engine(vexchess, "vexchess (white)", os.path.join(work, "white"))
-    black = start_engine(vexchess, "vexchess (black)", os.path.join(work, "black"))
+    white = start_player(vexchess, "vexchess (white)", os.path.join(work, "white"))
+    black = start_player(vexchess, "vexchess (black)", os.path.join(work, "black"))
     try:
         # White searches on four threads.
         white.configure({"Threads": 4})
@@ -356,6 +371,7 @@ def case_self_game(vexchess, work, summary):
         stop_engine(white)
         stop_engine(black)
     for side in ("white", "black"):
+        check_game_table(os.path.join(work, side), "vexchess (%s)" % side)
         for line in engine_complaints(os.path.join(work, side)):
             fail("vexchess (%s) logged: %s" % (side, line))
     check("UCI: 4 search threads" in log_text(os.path.join(work, "white")),
@@ -363,7 +379,7 @@ def case_self_game(vexchess, work, summary):
 
 
 def case_stockfish_game(vexchess, stockfish, work, summary):
-    ours = start_engine(vexchess, "vexchess", os.path.join(work, "ponder"))
+    ours = start_player(vexchess, "vexchess", os.path.join(work, "ponder"))
     theirs = start_engine(stockfish, "stockfish", os.path.join(work, "stockfish"))
     try:
         # It keeps a margin for the time its moves take to reach this script.
@@ -379,6 +395,7 @@ def case_stockfish_game(vexchess, stockfish, work, summary):
     check(sent.get("go ponder", 0) > 0, "vexchess was never asked to ponder")
     summary.append("  vexchess pondered %d times, %d ponderhits" % (
         sent.get("go ponder", 0), sent.get("ponderhit", 0)))
+    check_game_table(os.path.join(work, "ponder"), "vexchess (pondering)")
     for line in engine_complaints(os.path.join(work, "ponder")):
         fail("vexchess (pondering) logged: %s" % line)
 
