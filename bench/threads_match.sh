@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The strength of the threaded search: vexchess on THREADS threads (4) against vexchess on one,
 # in xboard's match mode at 40 moves in 20 s, from 20 openings each played with both colours,
-# PARALLEL (2) matches side by side. Both get a 48 MB table. It takes about an hour: not part
-# of CI. Needs xboard and xvfb-run.
+# PARALLEL (2) matches side by side. Both get a 48 MB table (-s 2097152 as well, since match
+# mode may start the second engine without a memory command). It takes about half an hour:
+# not part of CI. Needs xboard and xvfb-run.
 #   bench/threads_match.sh     with VEXCHESS=path THREADS=n GAMES=n PARALLEL=n WORK=dir
 #                              TC="xboard's time-control options" when wanted
 set -euo pipefail
@@ -49,8 +50,8 @@ play() {
     echo "${openings[(from + i) % ${#openings[@]}]}" >> "$dir/openings.fen"
   done
   (cd "$dir" && HOME="$dir" xvfb-run -a "$xboard" -noGUI \
-    -fcp "$engine" -fd "$dir/first" -fn "vexchess-${threads}t" \
-    -scp "$engine" -sd "$dir/second" -sn "vexchess-1t" \
+    -fcp "$engine -s 2097152" -fd "$dir/first" -fn "vexchess-${threads}t" \
+    -scp "$engine -s 2097152" -sd "$dir/second" -sn "vexchess-1t" \
     -firstInitString "new\nrandom\ncores $threads\n" \
     -secondInitString "new\nrandom\ncores 1\n" \
     -defaultHashSize 48 -defaultCacheSizeEGTB 0 \
