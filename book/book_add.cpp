@@ -6,7 +6,10 @@
 #include <cstdio>
 
 #include "book/book.h"
+#include "files/file_commands.h"
+#include "files/file_io.h"
 #include "files/pgn.h"
+#include "settings/input.h"
 #include "settings/text.h"
 #include "settings/log.h"
 #include "settings/option.h"
@@ -43,6 +46,7 @@ int book_add_games(BookRecord& book, const char* path) {
       BookAddGame(book, game);
       if (++games % 10 == 0) Output("Games processed: %d\r", games);
     }
+    if (input_quit_waiting()) Output("\nStopped by quit: only the games read so far are added.\n");
   }
   PGNIterClose(iter);
   book_free_game(game);
@@ -99,6 +103,8 @@ void cmd_book() {
     const char* path = token[2];
     if (path[0] == '\0' || access(path, F_OK) != 0)
       Output("The syntax to add a new book is:\n\n\tbook add file.pgn\n");
+    else if (FileIsSpecial(path))
+      FileReportOpenError(path);
     else
       BookAdd(path);
   } else if (tokeneq(token[1], "on")) {

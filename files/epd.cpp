@@ -6,6 +6,7 @@
 
 #include "board/fen.h"
 #include "files/file_io.h"
+#include "settings/input.h"
 #include "settings/log.h"
 
 EPDIterRecord EPDIter = {nullptr};
@@ -32,6 +33,11 @@ int EPDIterNext(EPDIterRecord& iter, Board& board, char* id, char* bm) {
   char line[EPD_LINE_MAX + 2];
   char own_id[EPDIdSize], own_bm[EPDBestMoveSize];
   while (iter.file) {
+    // "quit" ends the reading as the end of the file would: a file may grow without end.
+    if (input_quit_waiting()) {
+      EPDIterClose(iter);
+      return 0;
+    }
     const bool read = fgets(line, EPD_LINE_MAX + 1, iter.file) != nullptr;
     // A line cut off by the end of the file counts as no line.
     if (!read || feof(iter.file) || ferror(iter.file)) {

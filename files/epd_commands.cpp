@@ -19,7 +19,7 @@ void cmd_load() {
   }
   Board board;
   if (strcmp(argument.path, "next") != 0) {
-    if (!EPDIterStart(EPDIter, argument.path)) Output("Error opening file %s\n", argument.path);
+    if (!EPDIterStart(EPDIter, argument.path)) FileReportOpenError(argument.path);
     for (int i = 0; i < argument.count; i++) {
       if (!EPDIterNext(EPDIter, board, nullptr, nullptr)) {
         Output("File position exceeded\n");

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/file_io.h"
+#include "settings/log.h"
+
 void FileArgumentRead(const char* text, FileArgument& argument) {
   const char* space = strchr(text, ' ');
   size_t length = space ? static_cast<size_t>(space - text) : strlen(text);
@@ -27,4 +30,11 @@ void FileNextControlPly(ProtocolRecord& protocol) {
   const int64_t period = 2 * static_cast<int64_t>(moves);
   const int64_t ply = (protocol.game.end_ply / period + 2) * period;
   protocol.next_control_ply = ply > INT_MAX ? INT_MAX : static_cast<int>(ply);
+}
+
+void FileReportOpenError(const char* path) {
+  if (FileIsSpecial(path))
+    Output("Error opening file %s: it is not a regular file\n", path);
+  else
+    Output("Error opening file %s\n", path);
 }

@@ -15,6 +15,10 @@ struct FileArgument {
 
 void FileArgumentRead(const char* text, FileArgument& argument);
 
+// The answer when a game or position file cannot be opened: "Error opening file", and why
+// when the path is no regular file.
+void FileReportOpenError(const char* path);
+
 // After a game or position was loaded: with moves per period set, the current period ends
 // two periods beyond the one the game stands in.
 void FileNextControlPly(ProtocolRecord& protocol);

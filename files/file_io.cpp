@@ -7,11 +7,18 @@
 
 #include <cerrno>
 
+bool FileIsSpecial(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 FILE* FileOpenRead(const char* path) {
+  // Looked at before opening: opening a pipe would wait for its writer.
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   FILE* file = fopen(path, "r");
   if (!file) return nullptr;
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
     fclose(file);
     return nullptr;
   }

@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdio>
 
-// Opens path for reading; null when it cannot be opened or is a directory.
+// Opens path for reading; null when it cannot be opened or is no regular file (a device or a
+// pipe may never end).
 FILE* FileOpenRead(const char* path);
+// True when path exists and is neither a regular file nor a directory.
+bool FileIsSpecial(const char* path);
 
 // Appends `size` bytes to path (created if missing) with one write. A file whose last line
 // has no line break first gets one, so the new text starts a line of its own. 0 on success;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/pgn_scan.h"
+#include "settings/input.h"
 #include "settings/log.h"
 
 void PGNScannerInit(PGNScanner& scanner, FILE* file) {
@@ -35,6 +36,11 @@ void PGNRefill(PGNScanner& s, int wanted) {
     }
     size_t room = sizeof s.buffer - static_cast<size_t>(s.end);
     if (room > static_cast<size_t>(PGN_READ_SIZE)) room = PGN_READ_SIZE;
+    // "quit" ends the input as the end of the file would: a file may grow without end.
+    if (input_quit_waiting()) {
+      s.at_end = 1;
+      break;
+    }
     size_t got = s.file ? fread(s.buffer + s.end, 1, room, s.file) : 0;
     // A read error ends the input like the end of the file.
     if (got == 0) s.at_end = 1;

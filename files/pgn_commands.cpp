@@ -18,7 +18,7 @@ void cmd_pgnload() {
     return;
   }
   if (strcmp(argument.path, "next") != 0) {
-    if (!PGNIterStart(PGNIter, argument.path)) Output("Error opening file %s\n", argument.path);
+    if (!PGNIterStart(PGNIter, argument.path)) FileReportOpenError(argument.path);
     for (int i = 0; i < argument.count; i++) {
       if (!PGNIterNext(PGNIter, game)) {
         Output("File position exceeded\n");

@@ -8,11 +8,14 @@
 #include "board/fen.h"
 #include "board/show.h"
 #include "files/epd.h"
+#include "files/file_commands.h"
+#include "files/file_io.h"
 #include "game/search_params.h"
 #include "moves/notation.h"
 #include "search/helpers.h"
 #include "search/root.h"
 #include "settings/flags.h"
+#include "settings/input.h"
 #include "settings/words.h"
 
 int SolveAnswerMatches(const char* bm, const char* san) {
@@ -50,13 +53,14 @@ int SolvePosition(Board& board, SearchParams& params, const char* id, const char
 void Solve(const char* path, SearchParams& params) {
   EPDIterRecord iter;
   EPDIterInit(iter);
-  EPDIterStart(iter, path);
+  // A file that is missing holds no positions; one that is no regular file is named.
+  if (!EPDIterStart(iter, path) && FileIsSpecial(path)) FileReportOpenError(path);
   if (params.move_time == 0) params.move_time = 10;
   unsigned long nodes = 0;
   int correct = 0, total = 0;
   Board board;
   char id[EPDIdSize], bm[EPDBestMoveSize];
-  while (!FlagIsSet(FLAG_QUIT) && EPDIterNext(iter, board, id, bm)) {
+  while (!FlagIsSet(FLAG_QUIT) && !input_quit_waiting() && EPDIterNext(iter, board, id, bm)) {
     total++;
     correct += SolvePosition(board, params, id, bm, nodes);
     printf("Correct=%d Total=%d\n", correct, total);

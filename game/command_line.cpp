@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "game/startup.h"
 #include "game/time_control.h"
 #include "settings/log.h"
 
@@ -34,13 +33,15 @@ void CommandLineScan(int argc, char** argv, CommandLine* line) {
       case 's':
         if (!TimeControlParseSize(optarg, &line->hash_size)) {
           OutputConsole("Hashsize out of Range or Invalid\n");
-          StartupExit(1);
+          line->failed = true;
+          return;
         }
         break;
       case '?': line->usage = true; break;
       default:  // accepted by the scanner, but nothing is attached to it (-D)
         Output("Option Processing Failed\n\n");
-        StartupExit(1);
+        line->failed = true;
+        return;
     }
   }
   // Bare words, for callers that give them without dashes.

@@ -14,6 +14,7 @@ struct CommandLine {
   bool version = false;
   bool usage = false;
   uint32_t hash_size = 0;  // transposition-table entries; 0 keeps the default
+  bool failed = false;     // an invalid size or the unsupported -D: said, and the run ends
 };
 
 // The option letters as getopt reads them ("s:" takes an argument).
@@ -23,5 +24,6 @@ extern const option CommandLineLongOptions[];
 // Words accepted without dashes, for older callers; ended by null.
 extern const char* const CommandLineWords[];
 
-// Reads argv into `line`; an invalid size or the unsupported -D ends the program.
+// Reads argv into `line`; at an invalid size or the unsupported -D it says so and stops, with
+// `failed` set.
 void CommandLineScan(int argc, char** argv, CommandLine* line);

@@ -93,5 +93,6 @@ void parse_input() {
     row->handler();
   else
     DoHumanMove();
-  inputstr[0] = '\0';
+  // A long command may have let the next line in already: that one stays.
+  if (!input_next_waiting()) inputstr[0] = '\0';
 }

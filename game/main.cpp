@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
 
   CommandLine line;
   CommandLineScan(argc, argv, &line);
+  if (line.failed) StartupExit(1);
   if (line.xboard) ProtocolSetConsole(Protocol, 0);
   if (line.post) FlagSet(FLAG_POST);
   if (line.manual) FlagSet(FLAG_FORCE);

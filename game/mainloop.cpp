@@ -60,10 +60,11 @@ void MainLoop() {
       return;
     }
     Log("Parsing input...\n");
+    input_command_begin();
     parse_input();
     Log("input_status = %d\n", input_status.load());
     Log("Waking up input...\n");
-    input_wakeup();
+    input_command_end();
     Log("input_status = %d\n", input_status.load());
     Log("Parsing input...\n");
 

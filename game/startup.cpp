@@ -1,6 +1,7 @@
 // The start-up sequence and the early exits of the command-line handling.
 #include "game/startup.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,7 +35,19 @@ static void StartupLog() {
   Log("\n\nOPENING LOGFILE\n***************\n\n");
 }
 
+// A standard descriptor that was closed would be taken by the next file opened (the log on
+// descriptor 1 would get the protocol's replies): each closed one is opened on /dev/null.
+static void StartupStandardDescriptors() {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // open takes the lowest free descriptor: this one, unless a lower one was free too
+    if (opened > 2) close(opened);
+  }
+}
+
 void Initialize() {
+  StartupStandardDescriptors();
   srand(static_cast<unsigned>(time(nullptr)));
   flags = 0;
   InitLzArray();

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int TIME_CONTROL_MAX_MOVES = 1000000;
-constexpr int TIME_CONTROL_MAX_INCREMENT = 1000000;  // seconds
-
 // A decimal integer read as the C library reads one: leading blanks skipped, the first
 // character that does not fit ends it, no digits give 0; beyond the range of int it is
 // the nearest end of that range.
@@ -45,20 +42,30 @@ bool TimeControlRead(const char* text, ProtocolRecord& protocol) {
                 &protocol.increment) == 3;
 }
 
-// A period of fewer than no moves, a clock that shrinks with each move, or a clock of no
-// finite length is no control a clock could keep: such values become 0. Periods are kept
-// short enough that ply counts stay far from overflowing.
+// A clock of no finite length is no control either.
 void TimeControlMend(ProtocolRecord& protocol) {
-  if (protocol.moves_per_control < 0) protocol.moves_per_control = 0;
-  if (protocol.moves_per_control > TIME_CONTROL_MAX_MOVES)
-    protocol.moves_per_control = TIME_CONTROL_MAX_MOVES;
-  if (protocol.increment < 0) protocol.increment = 0;
-  if (protocol.increment > TIME_CONTROL_MAX_INCREMENT)
-    protocol.increment = TIME_CONTROL_MAX_INCREMENT;
   if (!std::isfinite(protocol.minutes)) protocol.minutes = 0.0f;
 }
 
 }  // namespace
+
+float TimeControlClampSeconds(double seconds) {
+  if (std::isnan(seconds)) return 0.0f;
+  if (seconds > TIME_CONTROL_MAX_SECONDS) return static_cast<float>(TIME_CONTROL_MAX_SECONDS);
+  if (seconds < -TIME_CONTROL_MAX_SECONDS) return static_cast<float>(-TIME_CONTROL_MAX_SECONDS);
+  return static_cast<float>(seconds);
+}
+
+void TimeControlClampClocks(ProtocolRecord& protocol) {
+  int& moves = protocol.moves_per_control;
+  if (moves < 0) moves = 0;
+  if (moves > TIME_CONTROL_MAX_MOVES) moves = TIME_CONTROL_MAX_MOVES;
+  int& increment = protocol.increment;
+  if (increment < 0) increment = 0;
+  if (increment > TIME_CONTROL_MAX_SECONDS) increment = TIME_CONTROL_MAX_SECONDS;
+  for (float& clock : protocol.time_left) clock = TimeControlClampSeconds(clock);
+  if (protocol.move_time > TIME_CONTROL_MAX_SECONDS) protocol.move_time = TIME_CONTROL_MAX_SECONDS;
+}
 
 bool TimeControlParseSize(const char* text, uint32_t* slots) {
   char* end = nullptr;
@@ -79,7 +86,8 @@ void cmd_level() {
     Output("Error (incorrect number of parameters):%.*s %.*s\n", REPLY_ECHO_MAX / 2, token[0],
            REPLY_ECHO_MAX / 2, token[1]);
   TimeControlMend(protocol);
-  const float clock = protocol.minutes * 60;
+  TimeControlClampClocks(protocol);
+  const float clock = TimeControlClampSeconds(protocol.minutes * 60.0f);
   protocol.time_left[0] = clock;
   protocol.time_left[1] = clock;
   if (protocol.moves_per_control != 0) {
@@ -92,13 +100,20 @@ void cmd_level() {
   }
 }
 
-void cmd_time() { Protocol.time_left[Protocol.computer_side] = TimeControlNumber(token[1]) * 0.01f; }
+void cmd_time() {
+  Protocol.time_left[Protocol.computer_side] = TimeControlNumber(token[1]) * 0.01f;
+  TimeControlClampClocks(Protocol);
+}
 
 void cmd_otim() {
   Protocol.time_left[1 - Protocol.computer_side] = TimeControlNumber(token[1]) * 0.01f;
+  TimeControlClampClocks(Protocol);
 }
 
-void cmd_st() { Protocol.move_time = TimeControlNumber(token[1]); }
+void cmd_st() {
+  Protocol.move_time = TimeControlNumber(token[1]);
+  TimeControlClampClocks(Protocol);
+}
 
 void cmd_sd() {
   Protocol.depth_limit = TimeControlNumber(token[1]);

@@ -136,11 +136,13 @@ void UciLineSet(UciLine& line, const char* text) {
 
 void UciCommand(UciLine& line) {
   if (line.count == 0) return;
-  if (!line.whole) {
+  const char* word = line.words[0];
+  if (!line.whole && !tokeneq(word, "go")) {
     UciIgnore(line, "line too long, ignored");
     return;
   }
-  const char* word = line.words[0];
+  // A "go" is always answered: the limits at the start of a line too long are used.
+  if (!line.whole) UciIgnore(line, "line too long, only its start is read");
   if (tokeneq(word, "uci")) {
     UciIdentify();
   } else if (tokeneq(word, "isready")) {

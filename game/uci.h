@@ -3,13 +3,16 @@
 // is cut into words, acted on, and anything it cannot use is logged and ignored.
 #pragma once
 
+#include <climits>
+
 #include "search/records.h"
 #include "search/thinking.h"
 #include "settings/words.h"
 
 // Words of one UCI line the reader keeps; further words are ignored (and logged).
 constexpr int UCI_WORDS_MAX = 2048;
-// Bytes of one UCI line; a line longer than this is ignored as a whole.
+// Bytes of one UCI line; a longer line is ignored as a whole, except that a "go" is answered
+// with what its start gives.
 constexpr int UCI_LINE_MAX = 65536;
 
 // Characters of a bad word that a log line repeats.
@@ -25,7 +28,10 @@ struct UciLine {
   bool whole;  // false when the line was too long and only its start was kept
 };
 
-// What a "go" command asks for. Times are in milliseconds; -1: not given.
+// A limit the "go" line did not give (any value a line can give is larger).
+constexpr long long UCI_NOT_GIVEN = LLONG_MIN;
+
+// What a "go" command asks for. Times are in milliseconds; UCI_NOT_GIVEN: not given.
 struct UciGo {
   long long time[2];       // wtime, btime
   long long increment[2];  // winc, binc
@@ -52,9 +58,13 @@ void UciSearch();
 
 // The parts of UciCommand, one per command.
 void UciPosition(const UciLine& line);
-// Reads the words of a "go" line; false (after logging why) when it cannot be used.
-bool UciReadGo(const UciLine& line, UciGo& go);
+// Reads the words of a "go" line. What cannot be read is logged and left out: every "go"
+// gets its search and its "bestmove".
+void UciReadGo(const UciLine& line, UciGo& go);
 void UciGoCommand(const UciLine& line);
+// The search limits of a "go" for the position: its clocks (brought into the allocation's
+// range) through the run-state record, its fixed time and its node limit.
+void UciGoParams(const UciGo& go, const Board& board, SearchParams& params);
 void UciSetOption(const UciLine& line);
 // The "option ..." lines of the handshake.
 void UciShowOptions();

@@ -7,6 +7,7 @@
 #include "game/game_board.h"
 #include "game/protocol.h"
 #include "game/search_params.h"
+#include "game/time_control.h"
 #include "game/uci.h"
 #include "moves/generate.h"
 #include "moves/notation.h"
@@ -36,12 +37,14 @@ struct UciRun {
 
 UciRun uci_run;
 
-// The number `word` spells, brought into min..max; false when it spells none.
+// The number `word` starts with, brought into min..max; false when it starts with none.
+// What follows the digits is left out (and logged).
 bool UciNumber(const char* word, long long min, long long max, long long* value) {
   if (word == nullptr) return false;
   char* end = nullptr;
   long long v = strtoll(word, &end, 10);  // beyond any type: the type's limit
-  if (end == word || *end != '\0') return false;
+  if (end == word) return false;
+  if (*end != '\0') Log("UCI: go: only the number is read of %.*s\n", UCI_ECHO_MAX, word);
   if (v < min) v = min;
   if (v > max) v = max;
   *value = v;
@@ -68,15 +71,15 @@ long long UciGoMinimum(const UciGo& go, const long long* field) {
   return 1;
 }
 
-// A clock time of a side in seconds.
-float UciSeconds(long long ms) { return static_cast<float>(static_cast<double>(ms) / 1000.0); }
+// A clock figure in milliseconds as seconds, within the allocation's range.
+float UciSeconds(long long ms) { return TimeControlClampSeconds(static_cast<double>(ms) / 1000.0); }
 
 // The clock fields of the run-state record from the "go" limits, for the side to move.
 void UciFillProtocol(const UciGo& go, const Board& board) {
   const int side = board.side;
   Protocol.computer_side = side;
   for (int s = 0; s < 2; s++) Protocol.time_left[s] = go.time[s] >= 0 ? UciSeconds(go.time[s]) : 0;
-  Protocol.increment = go.increment[side] > 0 ? static_cast<int>(go.increment[side] / 1000) : 0;
+  Protocol.increment = static_cast<int>(UciSeconds(go.increment[side] > 0 ? go.increment[side] : 0));
   Protocol.moves_per_control = 0;
   if (go.moves_to_go > 0) {
     const long long moves = go.moves_to_go < 10000 ? go.moves_to_go : 10000;
@@ -84,11 +87,13 @@ void UciFillProtocol(const UciGo& go, const Board& board) {
     Protocol.next_control_ply = board.plycount + 2 * Protocol.moves_per_control - 1;
   }
   Protocol.depth_limit = go.depth > 0 ? static_cast<int>(go.depth < 10000 ? go.depth : 10000) : 0;
+  TimeControlClampClocks(Protocol);
 }
 
-// True when the side to move has a clock or a fixed time per move.
+// True when the side to move has a clock or a fixed time per move. A clock that was given
+// is a clock, whatever its value: one that is spent means moving at once.
 bool UciTimed(const UciGo& go, const Board& board) {
-  return go.move_time > 0 || go.time[board.side] != -1;
+  return go.move_time > 0 || go.time[board.side] != UCI_NOT_GIVEN;
 }
 
 // The search limits of the "go": the clock fields through the run-state record, then the
@@ -177,6 +182,10 @@ void UciPonderHit() {
 
 }  // namespace
 
+void UciGoParams(const UciGo& go, const Board& board, SearchParams& params) {
+  UciMakeParams(go, board, params);
+}
+
 const CommandRow uci_search_answers[] = {
     {"isready", UciReady},
     {"ponderhit", UciPonderHit},
@@ -202,8 +211,9 @@ SearchLineFate UciLineDuringSearch(const char* line) {
   return UciKeepLine(line) ? SearchLineKept : SearchLineEnds;
 }
 
-bool UciReadGo(const UciLine& line, UciGo& go) {
-  go = UciGo{{-1, -1}, {-1, -1}, -1, -1, -1, -1, false, false};
+void UciReadGo(const UciLine& line, UciGo& go) {
+  const long long none = UCI_NOT_GIVEN;
+  go = UciGo{{none, none}, {none, none}, none, none, none, none, false, false};
   for (int i = 1; i < line.count; i++) {
     const char* word = line.words[i];
     if (tokeneq(word, "infinite")) {
@@ -212,23 +222,22 @@ bool UciReadGo(const UciLine& line, UciGo& go) {
       go.ponder = true;
     } else if (long long* field = UciGoField(go, word)) {
       const char* number = i + 1 < line.count ? line.words[i + 1] : nullptr;
-      if (!UciNumber(number, UciGoMinimum(go, field), kUciNumberMax, field)) {
-        Log("UCI: go ignored: no number after %.*s\n", UCI_ECHO_MAX, word);
-        return false;
-      }
-      i++;
+      // A word without its number is left out; the search goes on with the other limits.
+      if (UciNumber(number, UciGoMinimum(go, field), kUciNumberMax, field))
+        i++;
+      else
+        Log("UCI: go: left out, no number after %.*s\n", UCI_ECHO_MAX, word);
     } else {
       // searchmoves, mate and words of no meaning here: the rest of the line is left alone
       Log("UCI: go: not used from here on: %.*s\n", UCI_ECHO_MAX, word);
       break;
     }
   }
-  return true;
 }
 
 void UciGoCommand(const UciLine& line) {
   UciGo go;
-  if (!UciReadGo(line, go)) return;
+  UciReadGo(line, go);
   uci_run.go = go;
   uci_run.pending = true;
 }

@@ -36,7 +36,8 @@ void SearchPollStart();
 void SearchPollInput(const SearchData& data, SearchStats& stats);
 // SearchPollInput when a line waits; cheap enough for every move searched.
 inline void SearchPoll(const SearchData& data, SearchStats& stats) {
-  if (input_status.load(std::memory_order_relaxed) != 0) SearchPollInput(data, stats);
+  // Acquire: the line the input thread wrote before raising the status is seen whole.
+  if (input_status.load(std::memory_order_acquire) != 0) SearchPollInput(data, stats);
 }
 
 // After each move searched: a waiting line is looked at, the node limit (all threads'

@@ -2,6 +2,8 @@
 // main thread through two mutex and condition pairs (line ready; line consumed).
 #include "settings/input.h"
 
+#include <sys/time.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +20,13 @@ pthread_mutex_t wakeup_mutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t wakeup_cond = PTHREAD_COND_INITIALIZER;
 
 static bool input_started = false;
+// Lines handed over so far; the waiting line is number input_serial. Raised before the line's
+// status, under input_mutex.
+static std::atomic<unsigned> input_serial{0};
+// The waiting "quit" stands for the end of input, not for a line that was typed.
+static std::atomic<bool> input_ended{false};
+static unsigned command_line = 0;  // the line the main loop carries out as a command
+static struct timeval command_start;
 
 void InitInput() {
   if (pthread_create(&input_thread, nullptr, input_func, nullptr) != 0) {
@@ -35,7 +44,9 @@ void getline_standard(const char* prompt) {
     fputs(prompt, stdout);
     fflush(stdout);
   }
-  if (fgets(inputstr, INPUT_MAX, stdin) == nullptr) strcpy(inputstr, "quit");
+  const bool ended = fgets(inputstr, INPUT_MAX, stdin) == nullptr;
+  if (ended) strcpy(inputstr, "quit");
+  input_ended.store(ended, std::memory_order_relaxed);
 }
 
 size_t input_copy(char* out) {
@@ -64,7 +75,8 @@ void* input_func(void*) {
     pthread_mutex_lock(&input_mutex);
     getline_standard(prompt);
     input_log_line();
-    input_status = 1;
+    input_serial.fetch_add(1, std::memory_order_relaxed);
+    input_status.store(1, std::memory_order_release);  // publishes the line to the poll
     pthread_cond_signal(&input_cond);
     pthread_mutex_unlock(&input_mutex);
 
@@ -92,6 +104,47 @@ void input_wakeup() {
   pthread_mutex_lock(&wakeup_mutex);
   pthread_cond_signal(&wakeup_cond);
   pthread_mutex_unlock(&wakeup_mutex);
+}
+
+void input_command_begin() {
+  command_line = input_serial.load(std::memory_order_relaxed);
+  gettimeofday(&command_start, nullptr);
+}
+
+bool input_command_waiting() {
+  return input_status.load(std::memory_order_acquire) != 0 &&
+         input_serial.load(std::memory_order_relaxed) == command_line;
+}
+
+bool input_next_waiting() {
+  return input_status.load(std::memory_order_acquire) != 0 &&
+         input_serial.load(std::memory_order_relaxed) != command_line;
+}
+
+void input_command_end() {
+  if (input_command_waiting()) input_wakeup();
+}
+
+// The first word of the waiting line is "quit", and it was typed: at the end of input the
+// work in hand is finished first, as a script that ends after its command expects.
+static bool input_line_is_quit() {
+  if (input_ended.load(std::memory_order_relaxed)) return false;
+  const char* p = inputstr;
+  while (*p == ' ' || *p == '\t') p++;
+  return strncmp(p, "quit", 4) == 0 && (p[4] == '\0' || p[4] == '\n' || p[4] == '\r' ||
+                                        p[4] == ' ' || p[4] == '\t');
+}
+
+bool input_quit_waiting() {
+  if (input_status.load(std::memory_order_acquire) == 0) return false;
+  if (input_next_waiting()) return input_line_is_quit();
+  struct timeval now;
+  gettimeofday(&now, nullptr);
+  const long ms = (now.tv_sec - command_start.tv_sec) * 1000L +
+                  (now.tv_usec - command_start.tv_usec) / 1000L;
+  // Short commands keep their line to the end, as every command does.
+  if (ms >= 250) input_wakeup();
+  return false;
 }
 
 void CleanupInput() {

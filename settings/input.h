@@ -15,7 +15,8 @@ constexpr int INPUT_MAX = 4096;
 // The current line, NUL-terminated, normally ending in its newline.
 extern char inputstr[INPUT_MAX];
 // 1 while a line waits in inputstr for the main thread, 0 once it has been released.
-// Written under input_mutex; the main thread and the search poll it without the lock.
+// Written under input_mutex; the main thread and the search poll it without the lock, with
+// acquire ordering against the release that raises it, so the line is seen whole.
 extern std::atomic<int> input_status;
 
 extern pthread_t input_thread;
@@ -44,3 +45,20 @@ void wait_for_input();
 void input_wakeup();
 // Waits for the input thread to end.
 void CleanupInput();
+
+// The line the main loop carries out as a command. A long command (reading a file that may
+// not end) lets the input thread read on, so that "quit" is seen while it works; the line
+// that came next then stays for the main loop.
+// Marks the waiting line as the command being carried out.
+void input_command_begin();
+// True while the command's own line is still the one waiting.
+bool input_command_waiting();
+// True when the command let its line go and the next one waits already.
+bool input_next_waiting();
+// Releases the command's line, unless the command let it go already.
+void input_command_end();
+// For long work inside a command that reads no more of its line: true once the line that came
+// after the command is a "quit" that was typed (the end of input lets the work finish). From a
+// quarter of a second into the command on, the command's line is released for the next one
+// to be read.
+bool input_quit_waiting();

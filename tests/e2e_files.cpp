@@ -1,5 +1,12 @@
 // The game-file commands run through the built program: pgnload, pgnsave, load, save,
 // setboard and solve, with the files they read and write.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -181,4 +188,88 @@ TEST(E2eFiles, BenchReadsPgnFiles) {
   r = run_program(o);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "vexchess-bench: pgn: cannot open missing.pgn\n");
+}
+
+namespace {
+
+// A directory of its own beside the runs' (a run collects every file of its directory).
+struct SideDir {
+  std::string path;
+  SideDir() {
+    char name[] = "/tmp/vexchess-side.XXXXXX";
+    if (mkdtemp(name)) path = name;
+  }
+  ~SideDir() {
+    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+  }
+};
+
+const char* const kReaders[] = {"load", "pgnload", "solve", "book add"};
+
+}  // namespace
+
+// A device or a pipe could be read without end (opening a pipe waits for its writer): every
+// command that reads games or positions refuses what is no regular file, by name.
+TEST(Files, WhatIsNoRegularFileIsRefused) {
+  SideDir side;
+  ASSERT_FALSE(side.path.empty());
+  const std::string fifo = side.path + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+    std::string input;
+    for (const char* command : kReaders) input += std::string(command) + " " + path + "\n";
+    RunOptions o;
+    o.input = input;
+    o.timeout_ms = 20000;
+    RunResult r = run_program(o);
+    ASSERT_FALSE(r.timed_out) << path;
+    EXPECT_EQ(r.status, 0) << path;
+    const std::string refusal = "Error opening file " + path + ": it is not a regular file\n";
+    size_t count = 0;
+    for (size_t at = r.out.find(refusal); at != std::string::npos; at = r.out.find(refusal, at + 1))
+      count++;
+    EXPECT_EQ(count, 4u) << r.out;
+  }
+}
+
+// A regular file may not end either (a terabyte with nothing written in it reads as NUL
+// bytes): "quit" still ends the command that reads it, and the run.
+TEST(Files, QuitEndsTheReadingOfAFileWithoutEnd) {
+  SideDir side;
+  ASSERT_FALSE(side.path.empty());
+  const std::string endless = side.path + "/endless";
+  const int fd = open(endless.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  // A terabyte, or as much as a 32-bit file offset reaches.
+  const off_t size = static_cast<off_t>(
+      std::min<long long>(1LL << 40, std::numeric_limits<off_t>::max()));
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  close(fd);
+  for (const char* command : kReaders) {
+    RunOptions o;
+    o.input = std::string(command) + " " + endless + (command[0] == 'p' ? " 100000000" : "") +
+              "\nquit\n";
+    o.close_input = false;  // only the quit line ends it
+    o.timeout_ms = 60000;
+    RunResult r = run_program(o);
+    EXPECT_FALSE(r.timed_out) << command;
+    EXPECT_EQ(r.status, 0) << command;
+  }
+}
+
+// "quit" during a solve ends it after the position being searched, and then the run: the
+// search's poll let the next line in while the solve line was still being carried out.
+TEST(Files, QuitDuringASolveEndsTheRun) {
+  const std::string position =
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4; id \"start\";\n";
+  RunOptions o;
+  o.files["suite.epd"] = position + position + position;
+  o.input = "st 2\nsolve suite.epd\nquit\n";
+  o.close_input = false;  // only the quit line ends it
+  o.timeout_ms = 60000;
+  RunResult r = run_program(o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "Total=1\n")) << r.out;
+  EXPECT_FALSE(contains(r.out, "Total=3")) << r.out;
 }

@@ -177,3 +177,23 @@ TEST(Startup, LogFrameAndTimestamps) {
     last = stamp;
   }
 }
+
+// Started with a standard descriptor closed, the program opens /dev/null there first: the
+// log never takes descriptor 1 (nor 0 or 2), so replies stay out of it and it reads no
+// file as its commands.
+TEST(Startup, ClosedStandardDescriptorsAreNotReused) {
+  for (const std::string redirect : {">&-", "2>&-", "<&-", ">&- 2>&-"}) {
+    RunOptions o;
+    o.program = "/bin/sh";
+    o.args = {"-c", "exec \"$0\" xboard " + redirect, VEXCHESS_BIN};
+    o.files["book.dat"] = kEmptyBook;  // as the runs of the program itself get
+    if (redirect != "<&-") o.input = "ping 3\nquit\n";
+    RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 0) << redirect;
+    EXPECT_TRUE(every_line_stamped(r.log())) << redirect << "\n" << r.log();
+    if (redirect != "<&-") {
+      EXPECT_TRUE(contains(r.log(), "OUT: pong 3\n")) << redirect;
+    }
+    EXPECT_EQ(r.out, redirect[0] == '>' || redirect == "<&-" ? "" : "pong 3\n") << redirect;
+  }
+}

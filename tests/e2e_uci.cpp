@@ -285,6 +285,60 @@ TEST(Uci, LinesDuringASearchAreCarriedOutAfterIt) {
   EXPECT_EQ(session_finish(s).status, 0);
 }
 
+// Every "go" is answered by exactly one "bestmove", whatever its words: a spent clock moves at
+// once, a limit without its number is left out (with no limit left the search ends at stop),
+// junk after a number is dropped, absurd figures stay in range, and of a line too long the
+// start is read.
+TEST(Uci, EveryGoGetsOneBestmove) {
+  struct Row {
+    std::string moves;   // after "position startpos"
+    std::string go;
+    bool waits;          // no limit is left: the search ends at "stop"
+    std::string logged;  // a note the log must hold, or ""
+  };
+  const std::vector<Row> rows = {
+      {"", "go wtime -1 btime 5000", false, ""},
+      {"e2e4", "go wtime 5000 btime -1", false, ""},
+      {"", "go wtime -2", false, ""},
+      {"", "go wtime", true, "left out, no number after wtime"},
+      {"", "go depth", true, "left out, no number after depth"},
+      {"", "go depth x movetime 50", true, "left out, no number after depth"},
+      {"", "go depth 3abc", false, "only the number is read of 3abc"},
+      {"", "go movetime 1e3", false, "only the number is read of 1e3"},
+      {"", "go nodes 12x", false, ""},
+      {"", "go wtime 1000 btime 1000 winc 400000000000 binc 400000000000", false, ""},
+      {"", "go wtime 1000 btime 1000 movestogo 99999999999999999999", false, ""},
+      {"", "go depth 2 " + std::string(70000, 'x'), false, "only its start is read"},
+  };
+  for (const Row& row : rows) {
+    const std::string shown = row.go.substr(0, 60);
+    RunOptions o = options();
+    o.close_input = false;  // an end of input would end the search
+    o.timeout_ms = 30000;
+    Session s;
+    start_uci(s, o);
+    session_send(s, "position startpos" + (row.moves.empty() ? "" : " moves " + row.moves) +
+                        "\n" + row.go + "\n");
+    if (row.waits) {
+      session_send(s, "isready\n");
+      EXPECT_TRUE(session_wait_for(s, "readyok\n")) << shown;
+      session_send(s, "stop\n");
+    }
+    EXPECT_TRUE(session_wait_for(s, "bestmove ")) << shown;
+    session_send(s, "isready\n");
+    EXPECT_TRUE(session_wait_for(s, "readyok\n")) << shown;
+    session_send(s, "quit\n");
+    RunResult r = session_finish(s);
+    EXPECT_EQ(r.status, 0) << shown;
+    size_t count = 0;
+    for (const std::string& line : split_lines(r.out)) count += line.rfind("bestmove ", 0) == 0;
+    EXPECT_EQ(count, 1u) << shown << "\n" << r.out;
+    if (!row.logged.empty()) {
+      EXPECT_TRUE(contains(r.log(), row.logged)) << shown;
+    }
+  }
+}
+
 TEST(Uci, QuitDuringASearchEndsTheRun) {
   Session s;
   RunOptions o = options();
@@ -320,9 +374,6 @@ TEST(Uci, BadLinesAreLoggedAndChangeNothing) {
       "setoption name Hash value lots",
       "setoption name Hash",
       "setoption name OwnBook value maybe",
-      "go depth abc",
-      "go nodes 12x",
-      "go movetime",
       "stop",
       "ponderhit",
       "frobnicate",
@@ -344,7 +395,7 @@ TEST(Uci, BadLinesAreLoggedAndChangeNothing) {
   for (const char* why : {"position ignored: illegal move: e2e5", "position ignored: unusable FEN",
                           "setoption ignored: unknown option: Nope",
                           "setoption ignored: Hash out of range: 99999999999",
-                          "go ignored: no number after depth", "unknown command: frobnicate",
+                          "unknown command: frobnicate",
                           "line too long, ignored"})
     EXPECT_TRUE(contains(log, why)) << why;
 }

@@ -22,6 +22,7 @@
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/text.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
@@ -98,15 +99,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   atexit(RemoveWorkDir);
   if (!freopen("/dev/null", "w", stdout)) exit(1);
   null_stdout = stdout;
-  flags = 0;
-  InitLzArray();
-  BitBoardInit();
-  HashKeyInit();
-  OptionInit(Option);
-  OptionSet(Option, "LogFile", kLogPath);
-  LogInit(LogDefault);
-  LogSetFile(LogDefault, kLogPath);
-  LogSetState(LogDefault, 1);
+  FuzzStart(kLogPath);
   ProtocolInit(Protocol);
   ProtocolSetConsole(Protocol, 0);
   InitHashTable();
@@ -121,15 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GameReset(Protocol.game);
   stdout = open_memstream(&output, &output_size);
   if (!stdout) abort();
-  std::string text(reinterpret_cast<const char*>(data), size);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string one = text.substr(start, end - start);
-    RunLine(one.c_str());
-    start = end + 1;
-  }
+  FuzzEachLine(data, size, RunLine);
   CheckOutput();
   fclose(stdout);
   stdout = null_stdout;
