@@ -6,6 +6,7 @@
 #include "eval/eval.h"
 #include "eval/king.h"
 #include "eval/pawns.h"
+#include "eval/piececache.h"
 #include "eval/pieces.h"
 
 namespace {
@@ -69,6 +70,16 @@ inline int PieceTerms(const Board& b, const SearchParams& params, int S) {
   return p + 20 * (hung_x - hung_s);
 }
 
+// The piece terms from the table when the position was evaluated in the same circumstances
+// before; the scratch sets they fill are left as they are then.
+inline int PieceTermsCached(const Board& b, const SearchParams& params, int S) {
+  PieceCacheEntry& e = PieceCacheSlot(b);
+  if (PieceCacheHolds(e, b, params.computer_side, passed, weaked)) return e.score;
+  const int p = PieceTerms(b, params, S);
+  PieceCacheStore(e, b, params.computer_side, passed, weaked, p);
+  return p;
+}
+
 // Trading pieces when ahead, and pawns when behind, is encouraged.
 int TradeDown(const Board& b, const SearchData& data, int m) {
   const int now_pieces = bitcount(pieces[0] | pieces[1]);
@@ -129,7 +140,7 @@ inline int EvaluateUnbounded(const Board& b, const SearchParams& params, SearchD
     const int margin = data.piece_term_max[S];
     if (score + margin >= alpha && score - margin <= beta) {
       stats.full_eval_count++;
-      const int p = PieceTerms(b, params, S);
+      const int p = PieceTermsCached(b, params, S);
       if (p > data.piece_term_max[S]) data.piece_term_max[S] = p;
       pos += p;
       if (pos > data.positional_max[S]) data.positional_max[S] = pos;

@@ -5,6 +5,7 @@
 
 #include "eval/eval.h"
 #include "eval/pawns.h"
+#include "eval/piececache.h"
 #include "settings/log.h"
 
 PER_THREAD PawnHashEntry* PawnTab[2];
@@ -39,4 +40,5 @@ void InitHashTable() {
 void PTClear() {
   for (int c = 0; c < 2; c++)
     if (PawnTab[c]) memset(PawnTab[c], 0, kPawnTabEntries * sizeof(PawnHashEntry));
+  PieceCacheClear();
 }

@@ -121,6 +121,20 @@ int NullMoveTry(Board& b, const SearchParams& params, SearchData& data, SearchSt
   return kNoCutoff;
 }
 
+// A quiescence capture not worth playing: it loses material, or even what it wins leaves
+// the stand-pat score more than 150 below the bound.
+inline bool QuiesceSkips(const Board& b, const MoveEntry* e, int stand_pat, int a) {
+  const int mover = Value[b.cboard[MoveFrom(e->move)]];
+  const int victim = Value[b.cboard[MoveTo(e->move)]];
+  // The list score is the exchange value itself unless the victim outweighs the mover.
+  if (mover >= victim) return e->score < 0 || e->score + stand_pat < a - 150;
+  // Then the exchange wins at least the difference (a promotion is valued otherwise), and
+  // when that is enough the exchange need not be played out.
+  if (!MovePromotion(e->move) && victim - mover + stand_pat >= a - 150) return false;
+  const int swap = SwapOff(b, e->move);
+  return swap < 0 || swap + stand_pat < a - 150;
+}
+
 }  // namespace
 
 int SearchPVS(Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
@@ -374,14 +388,11 @@ int Quiesce(Board& b, const SearchParams& params, SearchData& data, SearchStats&
   int a = Max(alpha, best);
   MoveEntry* const end = list.moves + list.count;
   for (MoveEntry* cursor = list.moves; cursor < end; cursor++) {
-    MoveEntry* e = PickSelect(cursor, end);
+    MoveEntry* e = incheck ? PickSelect(cursor, end) : PickCapture(b, cursor, end);
     if (!incheck) {
-      if (e->score == -99999) continue;
-      // The list score is the exchange value itself unless the victim outweighs the mover.
-      const bool exchange_scored =
-          Value[b.cboard[MoveFrom(e->move)]] >= Value[b.cboard[MoveTo(e->move)]];
-      const int swap = exchange_scored ? e->score : SwapOff(b, e->move);
-      if (swap < 0 || swap + stand_pat < a - 150) continue;
+      // Losing captures come last; once one is picked, every one left loses.
+      if (e->score == -99999) break;
+      if (QuiesceSkips(b, e, stand_pat, a)) continue;
     }
     Move mv = e->move;
     UndoRecord u;

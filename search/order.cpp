@@ -19,11 +19,30 @@ inline bool IsKiller(const SearchData& data, Move id, int ply) {
   return ply > 2 && (id == data.killer1[ply - 2] || id == data.killer2[ply - 2]);
 }
 
+// The most an exchange can win: its first capture (a promotion's gain, an en passant pawn, or
+// the victim), as nothing forces the other side to answer.
+inline int SwapBound(const Board& b, Move m) {
+  if (const int promo = MovePromotion(m)) return Value[promo] - 100;
+  if (m & MoveEnPassant) return 100;
+  return Value[b.cboard[MoveTo(m)]];
+}
+
+inline int PickCaptureScore(const Board& b, Move m) {
+  return SwapOff(b, m) * 12 + Value[b.cboard[MoveTo(m)]];
+}
+
+// Every capture gets the bound of its score, pending; PickFrom finds the score itself.
 void ScorePickCaptures(const Board& b, MoveList& list) {
   for (int i = 0; i < list.count; i++) {
     MoveEntry& e = list.moves[i];
-    e.score = SwapOff(b, e.move) * 12 + Value[b.cboard[MoveTo(e.move)]];
+    e.score = SwapBound(b, e.move) * 12 + Value[b.cboard[MoveTo(e.move)]];
+    e.move |= MoveScorePending;
   }
+}
+
+inline int QuiesceCaptureScore(const Board& b, Move m) {
+  const int swap = SwapOff(b, m);
+  return swap < 0 ? -99999 : swap;
 }
 
 void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
@@ -35,10 +54,13 @@ void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
 }
 
 // Next entry of the list by the selection rule that is none of the passed-over identities.
-MoveEntry* PickFrom(PickState& state, MoveList& list, Move skip1, Move skip2, Move skip3) {
+// Captures are picked with their pending scores found as needed.
+template <typename Select>
+MoveEntry* PickFrom(PickState& state, MoveList& list, Move skip1, Move skip2, Move skip3,
+                    Select select) {
   MoveEntry* const end = list.moves + list.count;
   while (state.cursor < end) {
-    MoveEntry* e = PickSelect(state.cursor, end);
+    MoveEntry* e = select(state.cursor, end);
     state.cursor++;
     const Move id = e->move & MoveIdentityMask;
     if (id != skip1 && id != skip2 && id != skip3) return e;
@@ -76,10 +98,15 @@ void SortCaptures(const Board& b, MoveList& list) {
     if (Value[mover] < Value[victim]) {
       e.score = Value[victim] - Value[mover];
     } else {
-      const int swap = SwapOff(b, e.move);
-      e.score = swap < 0 ? -99999 : swap;
+      e.score = SwapBound(b, e.move);
+      e.move |= MoveScorePending;
     }
   }
+}
+
+MoveEntry* PickCapture(const Board& b, MoveEntry* cursor, MoveEntry* end) {
+  return PickSelectPending(cursor, end,
+                           [&b](const MoveEntry& e) { return QuiesceCaptureScore(b, e.move); });
 }
 
 void SortRoot(const Board& b, MoveList& list) {
@@ -126,7 +153,13 @@ int PhasePick(Board& b, const SearchData& data, PickState& state, MoveEntry*& en
       state.cursor = state.captures.moves;
       [[fallthrough]];
     case PickCaptures:
-      if ((entry = PickFrom(state, state.captures, hash, hash, hash)) != nullptr) return 1;
+      if ((entry = PickFrom(state, state.captures, hash, hash, hash,
+                            [&b](MoveEntry* cursor, MoveEntry* end) {
+                              return PickSelectPending(cursor, end, [&b](const MoveEntry& e) {
+                                return PickCaptureScore(b, e.move);
+                              });
+                            })) != nullptr)
+        return 1;
       state.stage = PickKiller1;
       [[fallthrough]];
     case PickKiller1:
@@ -154,7 +187,8 @@ int PhasePick(Board& b, const SearchData& data, PickState& state, MoveEntry*& en
       state.cursor = state.quiet.moves;
       [[fallthrough]];
     case PickQuiet:
-      return (entry = PickFrom(state, state.quiet, hash, killer1, killer2)) != nullptr;
+      return (entry = PickFrom(state, state.quiet, hash, killer1, killer2, PickSelect)) !=
+             nullptr;
     default:
       return 0;
   }

@@ -29,7 +29,8 @@ struct PickState {
 
 // Scores a fully generated list (check evasions) in place.
 void SortMoves(const Board& board, const SearchData& data, MoveList& list, int ply);
-// Scores quiescence captures in place.
+// Scores quiescence captures in place. A capture by a man worth at least its victim gets
+// the bound of its score, marked pending: PickCapture finds its own score once it matters.
 void SortCaptures(const Board& board, MoveList& list);
 // Scores the legal root moves in place.
 void SortRoot(const Board& board, MoveList& list);
@@ -47,6 +48,10 @@ inline bool MakesPasser(const Board& b, int mover, int to) {
   return mover == pawn && !(bitboards.PassedZone[b.side][to] & b.pieceset[b.side ^ 1][pawn]);
 }
 
+// Bit 30 of an entry's move, beyond every move bit: the entry's score is an upper bound of its
+// own, which is still to be found.
+constexpr Move MoveScorePending = 0x40000000;
+
 // The selection rule: the first entry with the greatest score from `cursor` to the end of
 // the list changes places with the entry at the cursor, which is returned.
 inline MoveEntry* PickSelect(MoveEntry* cursor, MoveEntry* end) {
@@ -58,3 +63,26 @@ inline MoveEntry* PickSelect(MoveEntry* cursor, MoveEntry* end) {
   *cursor = chosen;
   return cursor;
 }
+
+// PickSelect over a list in which some scores are pending: a pending entry that would be
+// chosen gets its own score from `exact` and the choice is made again. The entry chosen is
+// the one PickSelect chooses with every score known, and the list is left in the same order.
+template <typename Exact>
+inline MoveEntry* PickSelectPending(MoveEntry* cursor, MoveEntry* end, Exact exact) {
+  for (;;) {
+    MoveEntry* best = cursor;
+    for (MoveEntry* p = cursor + 1; p < end; p++)
+      if (p->score > best->score) best = p;
+    if (!(best->move & MoveScorePending)) {
+      const MoveEntry chosen = *best;
+      *best = *cursor;
+      *cursor = chosen;
+      return cursor;
+    }
+    best->move &= ~MoveScorePending;
+    best->score = exact(*best);
+  }
+}
+
+// The next quiescence capture of a list scored by SortCaptures.
+MoveEntry* PickCapture(const Board& board, MoveEntry* cursor, MoveEntry* end);

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "moves/generate.h"
-#include "moves/move.h"
 #include "tests/eval_fixture.h"
+#include "tests/tree_walk.h"
 
 namespace {
 
@@ -85,26 +84,13 @@ std::string Difference(const Board& b, const SearchParams& params) {
   return "";
 }
 
-// Compares the builds on every position of the tree below `b`, `depth` plies deep.
-void Walk(Board& b, int depth, std::string& failure) {
-  for (int cs = 0; cs < 2 && failure.empty(); cs++) {
+// The first thing that differs between the builds on `b`, for either computer side.
+std::string DifferenceForEitherSide(const Board& b) {
+  for (int cs = 0; cs < 2; cs++) {
     const std::string what = Difference(b, EvalTest::Params(cs, b.side));
-    if (!what.empty()) {
-      char fen[FenBufferSize];
-      BoardToFen(b, fen);
-      failure = what + " differs at " + fen;
-    }
+    if (!what.empty()) return what + " differs";
   }
-  if (depth == 0 || !failure.empty()) return;
-  MoveList list;
-  GenMoves(b, list);
-  for (int i = 0; i < list.count && failure.empty(); i++) {
-    Move m = list.moves[i].move;
-    UndoRecord u;
-    MoveMakeS(b, m, u);
-    Walk(b, depth - 1, failure);
-    MoveUnMakeS(b, u);
-  }
+  return "";
 }
 
 TEST_F(EvalTest, BuildsAgreeWithTheBuildForAnyProcessor) {
@@ -127,9 +113,7 @@ TEST_F(EvalTest, BuildsAgreeWithTheBuildForAnyProcessor) {
   ASSERT_GE(EvaluateBuildCount(), 1);
   for (const Root& r : roots) {
     Board b = Pos(r.fen);
-    std::string failure;
-    Walk(b, r.depth, failure);
-    EXPECT_EQ(failure, "") << r.fen;
+    EXPECT_EQ(TreeFirstFailure(b, r.depth, DifferenceForEitherSide), "") << r.fen;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "moves/generate.h"
 #include "search/order.h"
 #include "search/swap.h"
+#include "tests/tree_walk.h"
 
 namespace {
 
@@ -130,6 +131,92 @@ TEST_F(OrderTest, QuiescenceCaptureScores) {
     if (m == "c3d5" || m == "e4d5") {  // the pawn is undefended
       EXPECT_EQ(list.moves[i].score, 100) << m;
     }
+  }
+}
+
+// The capture orders as they were before the exchange values were found only on demand:
+// every score computed first, then the selection rule.
+typedef std::vector<std::pair<Move, int>> Order;
+
+Order SelectAll(MoveList& list) {
+  Order out;
+  MoveEntry* const end = list.moves + list.count;
+  for (MoveEntry* c = list.moves; c < end; c++) {
+    const MoveEntry* e = PickSelect(c, end);
+    out.push_back({e->move, e->score});
+  }
+  return out;
+}
+
+Order QuiescenceOrderAsBefore(Board& b) {
+  MoveList list;
+  GenPseudoCaptures(b, list);
+  for (int i = 0; i < list.count; i++) {
+    MoveEntry& e = list.moves[i];
+    const int mover = b.cboard[MoveFrom(e.move)], victim = b.cboard[MoveTo(e.move)];
+    if (Value[mover] < Value[victim]) {
+      e.score = Value[victim] - Value[mover];
+    } else {
+      const int swap = SwapOff(b, e.move);
+      e.score = swap < 0 ? -99999 : swap;
+    }
+  }
+  return SelectAll(list);
+}
+
+Order CaptureStageAsBefore(Board& b) {
+  MoveList list;
+  GenPseudoCaptures(b, list);
+  for (int i = 0; i < list.count; i++) {
+    MoveEntry& e = list.moves[i];
+    e.score = SwapOff(b, e.move) * 12 + Value[b.cboard[MoveTo(e.move)]];
+  }
+  return SelectAll(list);
+}
+
+Order QuiescenceOrder(Board& b) {
+  MoveList list;
+  GenPseudoCaptures(b, list);
+  SortCaptures(b, list);
+  Order out;
+  MoveEntry* const end = list.moves + list.count;
+  for (MoveEntry* c = list.moves; c < end; c++) {
+    const MoveEntry* e = PickCapture(b, c, end);
+    out.push_back({e->move, e->score});
+  }
+  return out;
+}
+
+// The moves of the picker's capture stage, with no table move or killers.
+Order CaptureStage(Board& b, const SearchData& data) {
+  PickState state;
+  PickStateInit(state);
+  Order out;
+  MoveEntry* e = nullptr;
+  while (PhasePick(b, data, state, e, 1) && state.stage == PickCaptures)
+    out.push_back({e->move, e->score});
+  return out;
+}
+
+std::string OrdersDiffer(Board& b, const SearchData& data) {
+  if (b.incheck) return "";
+  if (QuiescenceOrder(b) != QuiescenceOrderAsBefore(b)) return "quiescence order differs";
+  if (CaptureStage(b, data) != CaptureStageAsBefore(b)) return "capture stage differs";
+  return "";
+}
+
+TEST_F(OrderTest, CapturesComeInTheOrderOfTheirExchangeValuesComputedBeforehand) {
+  const char* const roots[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
+      "rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 1",
+      "2kr4/ppp3Pp/4RP1B/2r5/5P2/1P6/P2p4/3K4 w - - 0 1",
+  };
+  for (const char* fen : roots) {
+    Board b = Pos(fen);
+    EXPECT_EQ(TreeFirstFailure(b, 2, [](Board& p) { return OrdersDiffer(p, data_); }), "")
+        << fen;
   }
 }
 
