@@ -23,6 +23,7 @@ const CommandRow commands[] = {
     {"bk", cmd_bk},
     {"book", cmd_book},
     {"computer", cmd_computer},
+    {"cores", cmd_cores},
     {"draw", cmd_draw},
     {"easy", cmd_easy},
     {"edit", cmd_edit},
@@ -80,7 +81,7 @@ const CommandRow commands[] = {
 const CommandRow search_answers[] = {
     {"post", cmd_post},     {"nopost", cmd_nopost},   {"easy", cmd_easy},
     {"hard", cmd_hard},     {"ping", cmd_ping},       {"isready", cmd_isready},
-    {"option", cmd_option}, {nullptr, nullptr},
+    {"option", cmd_option}, {"cores", cmd_cores},     {nullptr, nullptr},
 };
 
 void parse_input() {

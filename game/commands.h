@@ -50,7 +50,7 @@ void cmd_new();
 void cmd_undo();
 void cmd_remove();
 void cmd_result();
-// Clocks, limits and the table size.
+// Clocks, limits, the table size and the search threads.
 void cmd_level();
 void cmd_time();
 void cmd_otim();
@@ -58,6 +58,7 @@ void cmd_st();
 void cmd_sd();
 void cmd_nps();
 void cmd_memory();
+void cmd_cores();
 void cmd_hashsize();
 void cmd_option();
 void cmd_null();

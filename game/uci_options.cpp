@@ -1,6 +1,6 @@
 // The UCI options: most are options of the engine's registry under their own names; Hash,
-// Clear Hash, Ponder and OwnBook are the protocol's usual names for the table size, the
-// table's clearing, pondering and the Book option.
+// Clear Hash, Threads, Ponder and OwnBook are the protocol's usual names for the table size,
+// the table's clearing, the number of search threads, pondering and the Book option.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "game/commands.h"
 #include "game/uci.h"
+#include "search/helpers.h"
 #include "search/table.h"
 #include "settings/log.h"
 #include "settings/option.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum UciOptionKind { UciCheck, UciString, UciHash, UciClearHash, UciPonder };
+enum UciOptionKind { UciCheck, UciString, UciHash, UciClearHash, UciThreads, UciPonder };
 
 struct UciOption {
   const char* name;      // as announced
@@ -27,6 +28,7 @@ struct UciOption {
 const UciOption kUciOptions[] = {
     {"Hash", nullptr, UciHash},
     {"Clear Hash", nullptr, UciClearHash},
+    {"Threads", nullptr, UciThreads},
     {"Ponder", nullptr, UciPonder},
     {"OwnBook", "Book", UciCheck},
     {"BookRandom", "BookRandom", UciCheck},
@@ -62,6 +64,9 @@ void UciShowOption(const UciOption& o) {
     case UciClearHash:
       OutputRaw("option name Clear Hash type button\n");
       break;
+    case UciThreads:
+      OutputRaw("option name Threads type spin default 1 min 1 max %d\n", kHelpersThreadsMax);
+      break;
     case UciPonder:
       OutputRaw("option name Ponder type check default %s\n", UciTruth(ponder_on));
       break;
@@ -92,11 +97,17 @@ int UciCheckValue(const char* value) {
   return -1;
 }
 
-void UciSetHash(const char* value) {
+// A spin value: a whole number from 1 to `max`; false for anything else.
+bool UciSpinValue(const char* value, long max, long& out) {
   errno = 0;
   char* end = nullptr;
-  const long mb = strtol(value, &end, 10);
-  if (errno != 0 || end == value || *end != '\0' || mb < 1 || mb > kHashMax) {
+  out = strtol(value, &end, 10);
+  return errno == 0 && end != value && *end == '\0' && out >= 1 && out <= max;
+}
+
+void UciSetHash(const char* value) {
+  long mb = 0;
+  if (!UciSpinValue(value, kHashMax, mb)) {
     UciOptionRefused("Hash out of range", value);
     return;
   }
@@ -106,6 +117,17 @@ void UciSetHash(const char* value) {
   }
   hash_mb = mb;
   Log("UCI: transposition table of %ld MB, %u slots\n", mb, TTable.slots);
+}
+
+// Taken at the next search.
+void UciSetThreads(const char* value) {
+  long threads = 0;
+  if (!UciSpinValue(value, kHelpersThreadsMax, threads)) {
+    UciOptionRefused("Threads out of range", value);
+    return;
+  }
+  HelpersSetThreads(static_cast<int>(threads));
+  Log("UCI: %ld search threads\n", threads);
 }
 
 void UciApply(const UciOption& o, const char* value, bool has_value) {
@@ -119,6 +141,8 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
   }
   if (o.kind == UciHash) {
     UciSetHash(value);
+  } else if (o.kind == UciThreads) {
+    UciSetThreads(value);
   } else if (o.kind == UciString) {
     vexchess_set_option(o.registry, value);
   } else if (UciCheckValue(value) < 0) {

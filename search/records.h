@@ -58,6 +58,7 @@ struct SearchData {
   Move hash_move[kSearchMaxPly];
   Move ply_move[kSearchMaxPly];
   int line_length;
+  int helper;  // 0 in the first search thread, the helper's number in the others
 };
 
 // Zeroes the record, then records the root facts of `board`.

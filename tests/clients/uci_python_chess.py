@@ -214,6 +214,7 @@ def expected_options(build_kind):
               "MateDistancePruning": False, "LMR": True, "UseTT": True, "UseTTinPV": False,
               "UseMateScoresinPV": False, "Log": True}
     options = {"Hash": ("spin", 16, 1, hash_max), "Clear Hash": ("button", None, None, None),
+               "Threads": ("spin", 1, 1, 256),
                "BookFile": ("string", "<empty>", None, None),  # no book in a fresh folder
                "LogFile": ("string", "vexchess.log", None, None)}
     for name, default in checks.items():
@@ -361,7 +362,9 @@ def case_self_game(vexchess, work, summary):
     white = start_player(vexchess, "vexchess (white)", os.path.join(work, "white"))
     black = start_player(vexchess, "vexchess (black)", os.path.join(work, "black"))
     try:
-        play_game("vexchess-vexchess %g s + %g s" % (GAME_CLOCK, GAME_INCREMENT),
+        # White searches on four threads.
+        white.configure({"Threads": 4})
+        play_game("vexchess 4 threads-vexchess %g s + %g s" % (GAME_CLOCK, GAME_INCREMENT),
                   {chess.WHITE: (white, "white", True), chess.BLACK: (black, "black", True)},
                   {chess.WHITE: False, chess.BLACK: False}, summary)
     finally:
@@ -371,6 +374,8 @@ def case_self_game(vexchess, work, summary):
         check_game_table(os.path.join(work, side), "vexchess (%s)" % side)
         for line in engine_complaints(os.path.join(work, side)):
             fail("vexchess (%s) logged: %s" % (side, line))
+    check("UCI: 4 search threads" in log_text(os.path.join(work, "white")),
+          "white was not set to four threads")
 
 
 def case_stockfish_game(vexchess, stockfish, work, summary):
