@@ -20,6 +20,7 @@ int SearchBenchRun(int argc, char** argv);        // bench/search.cpp
 void SearchBenchMeasure();                        // bench/search.cpp
 int SearchBenchSuite(int argc, char** argv);      // bench/search.cpp
 int SearchBenchSignatureCommand(int argc, char** argv);  // bench/search.cpp
+int SearchBenchThreads(int argc, char** argv);    // bench/search.cpp
 int FilesBenchCommand(int argc, char** argv);     // bench/files.cpp
 void FilesBenchMeasure();                         // bench/files.cpp
 
@@ -32,6 +33,7 @@ static const BenchCommandEntry kCommands[] = {
     {"search", "search DEPTH FEN [SECONDS]", SearchBenchRun},
     {"suite", "suite FILE DEPTH [SECONDS]", SearchBenchSuite},
     {"signature", "signature", SearchBenchSignatureCommand},
+    {"threads", "threads [DEPTH]", SearchBenchThreads},
     {"pgn", "pgn FILE...", FilesBenchCommand},
     {nullptr, nullptr, nullptr},
 };

@@ -1,6 +1,7 @@
 // The search seen from outside: one search with its thinking lines, and the fixed-depth
 // node count over a set of positions that signs every change of the search.
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "eval/eval.h"
 #include "moves/notation.h"
 #include "search/clock.h"
+#include "search/helpers.h"
 #include "search/records.h"
 #include "search/root.h"
 #include "search/table.h"
@@ -119,19 +121,25 @@ int SearchBenchCommand(int argc, char** argv) {
 
 int SearchBenchRun(int argc, char** argv) { return SearchBenchCommand(argc, argv); }
 
-// Total nodes of a fixed-depth search over the positions, each with a fresh table.
-unsigned long SearchBenchSignature(int depth, double& seconds) {
+// Total nodes (of all threads) of a fixed-depth search over the positions, each with a fresh
+// table of the default size, or with the table there is, emptied (`keep_size`).
+unsigned long SearchBenchSignature(int depth, double& seconds, bool keep_size = false) {
   unsigned long total = 0;
   seconds = 0;
   for (const char* fen : kSignaturePositions) {
-    if (SearchBenchSetUp() != 0) return 0;
+    if (keep_size) {
+      PTClear();
+      TTableZero(TTable);
+    } else if (SearchBenchSetUp() != 0) {
+      return 0;
+    }
     static Board board;
     BoardFromFen(board, fen);
     SearchParams params;
     SearchBenchParams(board, depth, 0, params);
     SearchStats stats;
     Iterate(board, params, stats);
-    total += stats.nodes + stats.qnodes;
+    total += stats.nodes + stats.qnodes + HelpersNodes();
     seconds += stats.elapsed;
   }
   return total;
@@ -222,5 +230,54 @@ int SearchBenchSuite(int argc, char** argv) {
   fclose(f);
   printf("solved %d of %d, %lu nodes in %.2f s, %.0f nodes/s\n", solved, total, nodes, elapsed,
          elapsed > 0 ? nodes / elapsed : 0.0);
+  return 0;
+}
+
+namespace {
+
+constexpr int kThreadsDepth = 10;
+const int kThreadCounts[] = {1, 2, 4, 8};
+
+struct ThreadsFigures {
+  unsigned long nodes;  // of all threads
+  double seconds;       // to reach the depth, summed over the positions
+};
+
+// The signature positions searched to `depth` on `threads` threads, each from an empty
+// table of 16 MB.
+ThreadsFigures SearchBenchThreadsRun(int threads, int depth) {
+  ThreadsFigures f{0, 0};
+  HelpersSetThreads(threads);
+  f.nodes = SearchBenchSignature(depth, f.seconds, true);
+  return f;
+}
+
+}  // namespace
+
+// threads [DEPTH]: nodes per second and time to a fixed depth on 1, 2, 4 and 8 threads, up
+// to the number of cores, against one thread.
+int SearchBenchThreads(int argc, char** argv) {
+  long depth = kThreadsDepth;
+  if (argc > 1) return bench_fail("usage: threads [DEPTH]");
+  if (argc == 1 && !SearchBenchNumber(argv[0], 1, 149, depth))
+    return bench_fail("depth must be a whole number from 1 to 149: %s", argv[0]);
+  if (SearchBenchSetUp() != 0) return 1;
+  if (!TTableTrySetSizeMb(TTable, 16)) return bench_fail("not enough memory for the table");
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  const int count = static_cast<int>(sizeof kSignaturePositions / sizeof kSignaturePositions[0]);
+  printf("threads: %d positions, depth %ld, %ld cores\n", count, depth, cores);
+  ThreadsFigures one{0, 0};
+  for (int threads : kThreadCounts) {
+    if (threads > 1 && threads > cores) break;
+    const ThreadsFigures f = SearchBenchThreadsRun(threads, static_cast<int>(depth));
+    if (threads == 1) one = f;
+    const double nps = f.seconds > 0 ? f.nodes / f.seconds : 0.0;
+    const double nps_one = one.seconds > 0 ? one.nodes / one.seconds : 0.0;
+    printf("threads %d: %lu nodes, %.0f nodes/s (x%.2f), time to depth %.2f s (x%.2f), %ld cores\n",
+           threads, f.nodes, nps, nps_one > 0 ? nps / nps_one : 0.0, f.seconds,
+           one.seconds > 0 ? f.seconds / one.seconds : 0.0, cores);
+  }
+  HelpersSetThreads(1);
+  HelpersEnd();
   return 0;
 }

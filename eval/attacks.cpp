@@ -5,12 +5,12 @@
 #include "eval/xray.h"
 #include "moves/attack.h"
 
-BitBoard pieces[2];
-BitBoard passed[2];
-BitBoard weaked[2];
-BitBoard Ataks[2][7];
-BitBoard SlideAtaks[64][2];
-BitBoard pinned;
+PER_THREAD BitBoard pieces[2];
+PER_THREAD BitBoard passed[2];
+PER_THREAD BitBoard weaked[2];
+PER_THREAD BitBoard Ataks[2][7];
+PER_THREAD BitBoard SlideAtaks[64][2];
+PER_THREAD BitBoard pinned;
 
 void GenAtaks(const Board& b) { AttackMaps(b); }
 void FindPins(const Board& b, BitBoard& out) { Pins(b, out); }

@@ -5,17 +5,18 @@
 
 #include "board/board.h"
 #include "search/records.h"
+#include "settings/per_thread.h"
 
 // Scratch sets of the evaluation in progress. Evaluate writes them, the per-side terms of the
-// same evaluation read them; only one evaluation runs at a time.
-extern BitBoard pieces[2];    // knights, bishops, rooks and queens of each side
-extern BitBoard passed[2];    // passed pawns (ScoreP)
-extern BitBoard weaked[2];    // backward or isolated pawns (ScoreP)
-extern BitBoard Ataks[2][7];  // [side][0] all attacked squares, [side][code] by piece kind
+// same evaluation read them; each search thread has its own.
+extern PER_THREAD BitBoard pieces[2];    // knights, bishops, rooks and queens of each side
+extern PER_THREAD BitBoard passed[2];    // passed pawns (ScoreP)
+extern PER_THREAD BitBoard weaked[2];    // backward or isolated pawns (ScoreP)
+extern PER_THREAD BitBoard Ataks[2][7];  // [side][0] all attacked squares, [side][code] by piece kind
 // The true attacks of the bishop, rook or queen on each square, [0] along its diagonals and
 // [1] along its rank and file, written by GenAtaks for the men it finds there.
-extern BitBoard SlideAtaks[64][2];
-extern BitBoard pinned;       // pinned men of both colours (FindPins)
+extern PER_THREAD BitBoard SlideAtaks[64][2];
+extern PER_THREAD BitBoard pinned;       // pinned men of both colours (FindPins)
 
 // Scores beyond this magnitude are mate scores; the evaluation never produces them.
 enum { kMateBound = 9744 };
@@ -66,11 +67,14 @@ struct alignas(8) PawnHashEntry {
   int phase;
 };
 enum { kPawnTabEntries = 512, PHashMask = 511 };
-extern PawnHashEntry* PawnTab[2];
+// The tables of the calling thread: each search thread has its own.
+extern PER_THREAD PawnHashEntry* PawnTab[2];
 // Allocates both tables (start-up); prints the size line, or ends the program without memory.
 void InitHashTable();
 // Allocates both tables without printing; 0 on success.
 int PawnTabAlloc();
+// Frees both tables of the calling thread.
+void PawnTabFree();
 void PTClear();
 
 // Writes the per-term breakdown of `board` for both colours and the final score into `out`

@@ -8,7 +8,7 @@
 #include "eval/piececache.h"
 #include "settings/log.h"
 
-PawnHashEntry* PawnTab[2];
+PER_THREAD PawnHashEntry* PawnTab[2];
 
 int ScoreP(const Board& b, const SearchParams& p, int S) { return PawnTerm(b, p, S); }
 
@@ -19,6 +19,13 @@ int PawnTabAlloc() {
     if (!PawnTab[c]) return 1;
   }
   return 0;
+}
+
+void PawnTabFree() {
+  for (PawnHashEntry*& table : PawnTab) {
+    free(table);
+    table = nullptr;
+  }
 }
 
 void InitHashTable() {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-thread_local PieceCacheEntry PieceCache[kPieceCacheEntries];
+PER_THREAD PieceCacheEntry PieceCache[kPieceCacheEntries];
 
 // Every byte set: an entry of phase -1 matches no position.
 void PieceCacheClear() { memset(PieceCache, 0xFF, sizeof PieceCache); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "settings/per_thread.h"
 
 // What the piece terms of a position read besides its men: the side to move (in the key),
 // the phase, the computer's side and the pawn sets of the pawn stage. An entry answers only
@@ -19,7 +20,7 @@ struct PieceCacheEntry {
 // search got slower with 8192 entries than with none.
 enum { kPieceCacheEntries = 2048 };
 // One table per thread: each search thread evaluates on its own.
-extern thread_local PieceCacheEntry PieceCache[kPieceCacheEntries];
+extern PER_THREAD PieceCacheEntry PieceCache[kPieceCacheEntries];
 
 // Empties this thread's table.
 void PieceCacheClear();

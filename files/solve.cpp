@@ -12,6 +12,7 @@
 #include "files/file_io.h"
 #include "game/search_params.h"
 #include "moves/notation.h"
+#include "search/helpers.h"
 #include "search/root.h"
 #include "settings/flags.h"
 #include "settings/input.h"
@@ -39,7 +40,7 @@ int SolvePosition(Board& board, SearchParams& params, const char* id, const char
   SearchStatsInit(stats);
   BoardShow(board);
   Iterate(board, params, stats);
-  nodes += stats.nodes + stats.qnodes;
+  nodes += stats.nodes + stats.qnodes + HelpersNodes();
   char san[MoveSANSize];
   MoveToSAN(board, stats.root_move, san);
   const int correct = SolveAnswerMatches(bm, san);

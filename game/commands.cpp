@@ -23,6 +23,7 @@ const CommandRow commands[] = {
     {"bk", cmd_bk},
     {"book", cmd_book},
     {"computer", cmd_computer},
+    {"cores", cmd_cores},
     {"draw", cmd_draw},
     {"easy", cmd_easy},
     {"edit", cmd_edit},
@@ -82,8 +83,8 @@ const CommandRow commands[] = {
 const CommandRow search_answers[] = {
     {"post", cmd_post},     {"nopost", cmd_nopost},   {"easy", cmd_easy},
     {"hard", cmd_hard},     {"ping", cmd_ping},       {"isready", cmd_isready},
-    {"option", cmd_option}, {"multipv", cmd_multipv}, {"strength", cmd_strength},
-    {nullptr, nullptr},
+    {"option", cmd_option}, {"cores", cmd_cores}, {"multipv", cmd_multipv},
+    {"strength", cmd_strength}, {nullptr, nullptr},
 };
 
 void parse_input() {

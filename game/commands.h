@@ -50,7 +50,7 @@ void cmd_new();
 void cmd_undo();
 void cmd_remove();
 void cmd_result();
-// Clocks, limits and the table size.
+// Clocks, limits, the table size and the search threads.
 void cmd_level();
 void cmd_time();
 void cmd_otim();
@@ -62,6 +62,7 @@ void cmd_memory();
 void cmd_multipv();
 // strength ELO|off: play at that rating; 0 or off is full strength.
 void cmd_strength();
+void cmd_cores();
 void cmd_hashsize();
 void cmd_option();
 void cmd_null();

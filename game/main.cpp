@@ -7,6 +7,7 @@
 #include "settings/input.h"
 #include "game/protocol.h"
 #include "game/startup.h"
+#include "search/helpers.h"
 #include "search/table.h"
 #include "settings/log.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
 
   MainLoop();
   CleanupInput();
+  HelpersEnd();
   TTableClear(TTable);
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "game/commands.h"
 #include "game/protocol.h"
+#include "search/helpers.h"
 #include "search/table.h"
 #include "settings/log.h"
 #include "settings/words.h"
@@ -125,6 +126,19 @@ void cmd_memory() {
   // Less than nothing is the smallest table.
   const int megabytes = TimeControlNumber(token[1]);
   TTableSetSizeMb(TTable, megabytes > 0 ? static_cast<uint32_t>(megabytes) : 0);
+}
+
+// cores N: the number of search threads from the next search on; more than the search can
+// run is the most it can.
+void cmd_cores() {
+  char* end = nullptr;
+  const long cores = strtol(token[1], &end, 10);
+  if (end == token[1] || *end != '\0' || cores < 1) {
+    Output("Error (invalid number of cores): %.*s\n", REPLY_ECHO_MAX, token[1]);
+    return;
+  }
+  HelpersSetThreads(cores > kHelpersThreadsMax ? kHelpersThreadsMax : static_cast<int>(cores));
+  Log("Search threads: %d\n", HelpersThreads());
 }
 
 void cmd_hashsize() {

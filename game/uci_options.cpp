@@ -1,6 +1,6 @@
 // The UCI options: most are options of the engine's registry under their own names; Hash,
-// Clear Hash, Ponder and OwnBook are the protocol's usual names for the table size, the
-// table's clearing, pondering and the Book option.
+// Clear Hash, Threads, Ponder and OwnBook are the protocol's usual names for the table size,
+// the table's clearing, the number of search threads, pondering and the Book option.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "game/uci.h"
 #include "search/lines.h"
 #include "search/strength.h"
+#include "search/helpers.h"
 #include "search/table.h"
 #include "settings/log.h"
 #include "settings/option.h"
@@ -19,7 +20,8 @@
 namespace {
 
 enum UciOptionKind {
-  UciCheck, UciString, UciHash, UciClearHash, UciPonder, UciMultiPv, UciLimitStrength, UciElo
+  UciCheck, UciString, UciHash, UciClearHash, UciThreads, UciPonder, UciMultiPv, UciLimitStrength,
+  UciElo
 };
 
 struct UciOption {
@@ -32,6 +34,7 @@ struct UciOption {
 const UciOption kUciOptions[] = {
     {"Hash", nullptr, UciHash},
     {"Clear Hash", nullptr, UciClearHash},
+    {"Threads", nullptr, UciThreads},
     {"Ponder", nullptr, UciPonder},
     {"MultiPV", nullptr, UciMultiPv},
     {"UCI_LimitStrength", nullptr, UciLimitStrength},
@@ -71,6 +74,9 @@ void UciShowOption(const UciOption& o) {
       break;
     case UciClearHash:
       OutputRaw("option name Clear Hash type button\n");
+      break;
+    case UciThreads:
+      OutputRaw("option name Threads type spin default 1 min 1 max %d\n", kHelpersThreadsMax);
       break;
     case UciPonder:
       OutputRaw("option name Ponder type check default %s\n", UciTruth(ponder_on));
@@ -112,11 +118,17 @@ int UciCheckValue(const char* value) {
   return -1;
 }
 
-void UciSetHash(const char* value) {
+// A spin value: a whole number from 1 to `max`; false for anything else.
+bool UciSpinValue(const char* value, long max, long& out) {
   errno = 0;
   char* end = nullptr;
-  const long mb = strtol(value, &end, 10);
-  if (errno != 0 || end == value || *end != '\0' || mb < 1 || mb > kHashMax) {
+  out = strtol(value, &end, 10);
+  return errno == 0 && end != value && *end == '\0' && out >= 1 && out <= max;
+}
+
+void UciSetHash(const char* value) {
+  long mb = 0;
+  if (!UciSpinValue(value, kHashMax, mb)) {
     UciOptionRefused("Hash out of range", value);
     return;
   }
@@ -128,8 +140,19 @@ void UciSetHash(const char* value) {
   Log("UCI: transposition table of %ld MB, %u slots\n", mb, TTable.slots);
 }
 
+// Taken at the next search.
+void UciSetThreads(const char* value) {
+  long threads = 0;
+  if (!UciSpinValue(value, kHelpersThreadsMax, threads)) {
+    UciOptionRefused("Threads out of range", value);
+    return;
+  }
+  HelpersSetThreads(static_cast<int>(threads));
+  Log("UCI: %ld search threads\n", threads);
+}
+
 // The whole of `value` as a number within min..max; false otherwise.
-bool UciSpinValue(const char* value, long min, long max, long* number) {
+bool UciSpinRange(const char* value, long min, long max, long* number) {
   errno = 0;
   char* end = nullptr;
   const long v = strtol(value, &end, 10);
@@ -143,10 +166,10 @@ void UciSetStrength() { Protocol.strength = limit_strength ? static_cast<int>(uc
 void UciApplySpin(const UciOption& o, const char* value) {
   long number = 0;
   if (o.kind == UciMultiPv) {
-    if (!UciSpinValue(value, 1, kRootLinesMax, &number)) return UciOptionRefused("out of range", value);
+    if (!UciSpinRange(value, 1, kRootLinesMax, &number)) return UciOptionRefused("out of range", value);
     Protocol.multipv = static_cast<int>(number);
   } else {
-    if (!UciSpinValue(value, kStrengthEloMin, kStrengthEloMax, &number))
+    if (!UciSpinRange(value, kStrengthEloMin, kStrengthEloMax, &number))
       return UciOptionRefused("out of range", value);
     uci_elo = number;
     UciSetStrength();
@@ -166,6 +189,8 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
     UciSetHash(value);
   } else if (o.kind == UciMultiPv || o.kind == UciElo) {
     UciApplySpin(o, value);
+  } else if (o.kind == UciThreads) {
+    UciSetThreads(value);
   } else if (o.kind == UciString) {
     vexchess_set_option(o.registry, value);
   } else if (UciCheckValue(value) < 0) {

@@ -12,7 +12,7 @@
 #include "settings/flags.h"
 #include "settings/option.h"
 
-SearchSwitches search;
+PER_THREAD SearchSwitches search;
 
 void SearchInit(OptionRegistry& options) {
   search.NullMovePruning = OptionGetBool(options, "NullMovePruning");

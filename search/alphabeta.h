@@ -8,11 +8,13 @@
 #include "board/board.h"
 #include "moves/move.h"
 #include "search/records.h"
+#include "settings/per_thread.h"
 
 // Widest window; also the score of a node before its first move.
 enum { kInfinity = 99999 };
 
-// The on/off switches of the search, read from the options of the same names.
+// The on/off switches of the search, read from the options of the same names; each search
+// thread has its own copy, since the null-move verification turns one off for a while.
 struct SearchSwitches {
   int32_t NullMovePruning;
   int32_t NullMoveVerification;
@@ -24,7 +26,7 @@ struct SearchSwitches {
   int32_t AspirationSearch;
   int32_t MateDistancePruning;
 };
-extern SearchSwitches search;
+extern PER_THREAD SearchSwitches search;
 
 // Node types.
 enum { NodePV = 0, NodeCut = 1, NodeAll = 2 };

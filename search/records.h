@@ -65,6 +65,7 @@ struct SearchData {
   int seldepth;           // deepest ply reached
   int line_index;         // the root line being searched, 0 = the best
   int lines_shown;        // root lines the thinking output shows
+  int helper;  // 0 in the first search thread, the helper's number in the others
 };
 
 // Zeroes the record, then records the root facts of `board`.

@@ -9,6 +9,7 @@
 #include "search/alphabeta.h"
 #include "search/clock.h"
 #include "search/lines.h"
+#include "search/helpers.h"
 #include "search/order.h"
 #include "search/strength.h"
 #include "search/table.h"
@@ -151,6 +152,37 @@ void FilterRootMoves(const SearchParams& params, MoveList& list) {
   if (kept > 0) list.count = kept;
 }
 
+// A helper has nothing left to search: the deepest iteration, or a mate within its depth.
+bool HelperIterationsDone(const SearchData& data) {
+  const int magnitude = data.score < 0 ? -data.score : data.score;
+  return data.depth > kMaxDepth || (search.MateDistancePruning && magnitude + data.depth >= 10000);
+}
+
+// The helpers spread over the depths: helper h leaves out depths in blocks of a size and
+// phase of its own, so that at any time some search ahead of the first thread.
+bool HelperSkipsDepth(int helper, int depth) {
+  static const int kSize[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+  static const int kPhase[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+  const int i = (helper - 1) % 20;
+  return ((depth + kPhase[i]) / kSize[i]) % 2 != 0;
+}
+
+// The records of a search that starts on `board`; false when it has no legal move.
+bool IterateStart(Board& board, const SearchParams& params, SearchData& data,
+                  SearchStats& stats, MoveList& list) {
+  data.ply_incheck[1] = static_cast<int16_t>(board.incheck);
+  GenMoves(board, list);
+  SortRoot(board, list);
+  FilterRootMoves(params, list);
+  if (list.count == 0) {
+    stats.root_move = 0;
+    return false;
+  }
+  stats.root_move = list.moves[0].move;
+  stats.root_score = data.score = Evaluate(board, params, data, stats, -kInfinity, kInfinity);
+  return true;
+}
+
 // In analysis mode the result stays on the screen until the next line: "." lines are
 // consumed on the way, any other line is left for the main loop.
 void AnalysisWait() {
@@ -265,19 +297,11 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
   StrengthApply(params);
   lines_done.count = lines_now.count = 0;
 
-  data.ply_incheck[1] = static_cast<int16_t>(board.incheck);
   MoveList list;
-  GenMoves(board, list);
-  SortRoot(board, list);
-  FilterRootMoves(params, list);
-  if (list.count == 0) {
-    stats.root_move = 0;
-    return;
-  }
-  stats.root_move = list.moves[0].move;
-  stats.root_score = data.score = Evaluate(board, params, data, stats, -kInfinity, kInfinity);
+  if (!IterateStart(board, params, data, stats, list)) return;
 
   const int first_score = data.score;
+  HelpersStart(board, params);
   try {
     do {
       if (params.multipv > 1)
@@ -291,6 +315,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
     board = saved;
     SearchInit(Option);  // a null-move verification may have been cut short
   }
+  HelpersStop();
   const int pick = StrengthPick(params.strength, lines_done);
   if (pick > 0) {
     const RootLine& line = lines_done.line[pick];
@@ -301,4 +326,22 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
   ShowLine(board, params, data, stats, ShowFinal);
   if (FlagIsSet(FLAG_ANALYZE)) AnalysisWait();
   stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
+}
+
+void IterateHelper(Board& board, SearchParams& params, SearchData& data, SearchStats& stats,
+                   int helper) {
+  SearchDataInit(data, board);
+  data.helper = helper;
+  SearchStatsInit(stats);
+  TimerStart(data.start_time);
+  for (int side = 0; side < 2; side++) data.piece_term_max[side] = data.positional_max[side] = 150;
+  MoveList list;
+  if (!IterateStart(board, params, data, stats, list)) return;
+  try {
+    do {
+      while (HelperSkipsDepth(helper, data.depth + 1)) data.depth++;
+      IterateDepth(board, params, data, stats, list);
+    } while (!HelperIterationsDone(data));
+  } catch (const SearchAbandoned&) {
+  }
 }

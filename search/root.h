@@ -11,6 +11,10 @@
 // params the search_time and max_time used. Pondering and analysis are the same call with
 // FLAG_PONDERING set; input ends them.
 void Iterate(Board& board, SearchParams& params, SearchStats& stats);
+// A helper thread's search of `board`: the same iterations, odd-numbered helpers one ply
+// deeper, until the first thread stops it; it only feeds the table.
+void IterateHelper(Board& board, SearchParams& params, SearchData& data, SearchStats& stats,
+                   int helper);
 // One root search at data.depth within data.alpha .. data.beta over the legal root moves.
 void SearchRoot(Board& board, SearchParams& params, SearchData& data, SearchStats& stats,
                 MoveList& list);

@@ -33,7 +33,31 @@ inline int MateFromTable(int score, int ply) {
   _Exit(1);
 }
 
+inline uint64_t TTablePack(const HashEntry& e) {
+  return static_cast<uint32_t>(e.move) | static_cast<uint64_t>(static_cast<uint16_t>(e.score)) << 32 |
+         static_cast<uint64_t>(e.kind) << 48 | static_cast<uint64_t>(e.depth) << 56;
+}
+
 }  // namespace
+
+HashEntry TTableRead(const HashSlot& slot) {
+  const uint64_t data = slot.data.load(std::memory_order_relaxed);
+  HashEntry e;
+  e.key = slot.lock.load(std::memory_order_relaxed) ^ data;
+  e.move = static_cast<Move>(static_cast<uint32_t>(data));
+  e.score = static_cast<int16_t>(static_cast<uint16_t>(data >> 32));
+  e.kind = static_cast<uint8_t>(data >> 48);
+  e.depth = static_cast<uint8_t>(data >> 56);
+  e.age = slot.age.load(std::memory_order_relaxed);
+  return e;
+}
+
+void TTableWrite(HashSlot& slot, const HashEntry& e) {
+  const uint64_t data = TTablePack(e);
+  slot.lock.store(e.key ^ data, std::memory_order_relaxed);
+  slot.data.store(data, std::memory_order_relaxed);
+  slot.age.store(e.age, std::memory_order_relaxed);
+}
 
 void TTableClear(TTableRecord& table) {
   free(table.slot);
@@ -92,22 +116,25 @@ bool TTableTrySetSizeMb(TTableRecord& table, uint32_t megabytes) {
 }
 
 void TTableZero(TTableRecord& table) {
-  if (table.slot != nullptr) memset(table.slot, 0, sizeof(HashSlot) * table.slots);
+  if (table.slot == nullptr) return;
+  const HashEntry empty{};
+  for (uint32_t i = 0; i < table.slots; i++) TTableWrite(table.slot[i], empty);
 }
 
 int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply, int& score,
               Move& move) {
   const uint64_t key = board.hashkey;
-  const HashSlot* e = table.slot + (key & table.mask);
-  for (int i = 0; i < ClusterSize; i++, e++) {
-    if (e->key != key) continue;
-    move = e->move;
-    score = e->score;
-    if (e->depth == 0) return QUIESCENT;
+  const HashSlot* slot = table.slot + (key & table.mask);
+  for (int i = 0; i < ClusterSize; i++, slot++) {
+    const HashEntry e = TTableRead(*slot);
+    if (e.key != key) continue;
+    move = e.move;
+    score = e.score;
+    if (e.depth == 0) return QUIESCENT;
     const bool mate = score > kMateBound || score < -kMateBound;
-    if (e->depth < static_cast<uint8_t>(depth) && !mate) return POORDRAFT;
+    if (e.depth < static_cast<uint8_t>(depth) && !mate) return POORDRAFT;
     score = MateFromTable(score, ply);
-    return e->kind;
+    return e.kind;
   }
   return NOTFOUND;
 }
@@ -117,36 +144,38 @@ void TTablePut(TTableRecord& table, const Board& board, int depth, int ply, int 
   const uint64_t key = board.hashkey;
   HashSlot* first = table.slot + (key & table.mask);
   HashSlot* chosen = first;
-  if (first->key != key) {
+  if (TTableRead(*first).key != key) {
     uint32_t best = 0;
     for (int i = 0; i < ClusterSize; i++) {
-      HashSlot* e = first + i;
-      if (e->key == key) {
-        chosen = e;
+      const HashEntry e = TTableRead(first[i]);
+      if (e.key == key) {
+        chosen = first + i;
         break;
       }
       const uint32_t value =
-          ((255u - e->depth) + static_cast<uint32_t>(table.age - e->age) * 65536u)
-          << (11 - e->kind);
+          ((255u - e.depth) + static_cast<uint32_t>(table.age - e.age) * 65536u)
+          << (11 - e.kind);
       if (i == 0 || value > best) {
         best = value;
-        chosen = e;
+        chosen = first + i;
       }
     }
   }
-  chosen->key = key;
-  chosen->depth = static_cast<uint8_t>(depth);
-  chosen->move = move;
-  chosen->age = table.age;
+  HashEntry e;
+  e.key = key;
+  e.depth = static_cast<uint8_t>(depth);
+  e.move = move;
+  e.age = table.age;
   if (static_cast<uint8_t>(depth) == 0)
-    chosen->kind = QUIESCENT;
+    e.kind = QUIESCENT;
   else if (score >= beta)
-    chosen->kind = LOWERBOUND;
+    e.kind = LOWERBOUND;
   else if (score > alpha)
-    chosen->kind = EXACTSCORE;
+    e.kind = EXACTSCORE;
   else
-    chosen->kind = UPPERBOUND;
-  chosen->score = static_cast<int16_t>(MateToTable(score, ply));
+    e.kind = UPPERBOUND;
+  e.score = static_cast<int16_t>(MateToTable(score, ply));
+  TTableWrite(*chosen, e);
 }
 
 void TTShow(const TTableRecord& table, Board& board) {
@@ -156,13 +185,14 @@ void TTShow(const TTableRecord& table, Board& board) {
   Output("Age=%u Hash=%llx \n", static_cast<unsigned>(table.age),
          static_cast<unsigned long long>(board.hashkey));
   if (table.slot != nullptr) {
-    const HashSlot* e = table.slot + (board.hashkey & table.mask);
-    for (int i = 0; i < ClusterSize; i++, e++) {
-      if (e->key != board.hashkey) continue;
-      Output("%s", e->kind < 8 ? kWords[e->kind] : "UNKNOWN ");
-      if (e->kind != NOTFOUND)
-        Output("move=%s score=%d depth=%d age=%u\n", AlgbrMove(e->move), e->score, e->depth,
-               static_cast<unsigned>(e->age));
+    const HashSlot* slot = table.slot + (board.hashkey & table.mask);
+    for (int i = 0; i < ClusterSize; i++, slot++) {
+      const HashEntry e = TTableRead(*slot);
+      if (e.key != board.hashkey) continue;
+      Output("%s", e.kind < 8 ? kWords[e.kind] : "UNKNOWN ");
+      if (e.kind != NOTFOUND)
+        Output("move=%s score=%d depth=%d age=%u\n", AlgbrMove(e.move), e.score, e.depth,
+               static_cast<unsigned>(e.age));
     }
   }
   Output("\n");
@@ -173,6 +203,7 @@ int TTableHashfull(const TTableRecord& table) {
   const uint32_t sample = table.slots < 1000 ? table.slots : 1000;
   int used = 0;
   for (uint32_t i = 0; i < sample; i++)
-    if (table.slot[i].kind != NOTFOUND && table.slot[i].age == table.age) used++;
+    if (TTableRead(table.slot[i]).kind != NOTFOUND && TTableRead(table.slot[i]).age == table.age)
+      used++;
   return static_cast<int>(used * 1000 / sample);
 }

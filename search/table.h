@@ -2,6 +2,7 @@
 // four entries, aged once per search so that old entries go first.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/board.h"
@@ -19,13 +20,23 @@ enum TTKind : uint8_t {
   POORDRAFT = 7,   // probe only: an entry searched less deep than asked
 };
 
-struct HashSlot {
+// One entry as read from or written to a slot.
+struct HashEntry {
   uint64_t key;
   Move move;
   int16_t score;  // mate scores as a distance from the storing node
   uint16_t age;
   uint8_t kind;
   uint8_t depth;
+};
+
+// A slot as the search threads share it, without locks: `data` packs move, score, kind and
+// depth, and `lock` holds the key XOR data, so a slot that two threads wrote at once reads
+// as some other position's. The age only steers replacement and is not checked.
+struct HashSlot {
+  std::atomic<uint64_t> lock;
+  std::atomic<uint64_t> data;
+  std::atomic<uint16_t> age;
 };
 
 struct TTableRecord {
@@ -36,6 +47,10 @@ struct TTableRecord {
 };
 
 extern TTableRecord TTable;
+
+// The entry a slot holds; its key is 0 when the slot is empty.
+HashEntry TTableRead(const HashSlot& slot);
+void TTableWrite(HashSlot& slot, const HashEntry& entry);
 
 // Frees the old array, sizes to the largest power of two not above `requested` (at least
 // 2048) plus a cluster, and allocates; prints the size lines. Ends the program with status 1

@@ -64,7 +64,7 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
   snprintf(key, sizeof key, "%s|%s", head, pv);
   if (kind == ShowFinal && strcmp(key, last) == 0) return;
   memcpy(last, key, sizeof last);
-  const unsigned long nodes = stats.nodes + stats.qnodes;
+  const unsigned long nodes = stats.nodes + stats.qnodes + HelpersNodes();
   const double ms = static_cast<double>(stats.elapsed) * 1000.0;
   const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
   OutputRaw("info %s time %ld nodes %lu nps %lu%s%s\n", head, static_cast<long>(ms), nodes, nps,
@@ -75,7 +75,7 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
 
 void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
               SearchStats& stats, int kind) {
-  if (!FlagIsSet(FLAG_POST) || params.multipv > 1) return;  // several lines: ShowRootLines
+  if (data.helper != 0 || !FlagIsSet(FLAG_POST) || params.multipv > 1) return;  // several: ShowRootLines
   if (uci_lines) {
     stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
     ShowLineUci(board, data, stats, kind);
@@ -91,7 +91,7 @@ void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
   char line[MoveSeqTextSize + 128];
   int n = snprintf(line, sizeof line, "%d %d %d %ld ", data.depth, score,
                    static_cast<int>(stats.elapsed * 100.0f),
-                   static_cast<long>(stats.nodes + stats.qnodes));
+                   static_cast<long>(stats.nodes + stats.qnodes + HelpersNodes()));
   if (kind == ShowFailLow) {
     snprintf(line + n, sizeof line - n, " :-(\n");
   } else if (kind == ShowFailHigh) {
@@ -191,8 +191,8 @@ void SearchPollInput(const SearchData& data, SearchStats& stats) {
   } else if (dot && FlagIsSet(FLAG_ANALYZE)) {
     const float elapsed = static_cast<float>(TimerElapsed(data.start_time));
     Output("stat01: %d %ld %d %d %d %s\n", static_cast<int>(elapsed * 100.0f),
-           static_cast<long>(stats.nodes + stats.qnodes), data.depth, data.root_moves_left,
-           data.root_move_count, data.root_san);
+           static_cast<long>(stats.nodes + stats.qnodes + HelpersNodes()), data.depth,
+           data.root_moves_left, data.root_move_count, data.root_san);
   }
   input_wakeup();
 }

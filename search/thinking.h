@@ -6,6 +6,7 @@
 #include "search/lines.h"
 #include "search/records.h"
 #include "search/clock.h"
+#include "search/helpers.h"
 #include "settings/flags.h"
 #include "settings/input.h"
 #include "settings/words.h"
@@ -45,11 +46,17 @@ inline void SearchPoll(const SearchData& data, SearchStats& stats) {
   if (input_status.load(std::memory_order_acquire) != 0) SearchPollInput(data, stats);
 }
 
-// After each move searched: a waiting line is looked at, the node limit is checked, and the
-// clock is read when not pondering and the node count is a multiple of 4096.
+// After each move searched: a waiting line is looked at, the node limit (all threads'
+// nodes) is checked, and the clock is read when not pondering and the node count is a
+// multiple of 4096. A helper only looks whether the first thread has stopped.
 inline void SearchAfterMove(const SearchParams& params, const SearchData& data,
                             SearchStats& stats) {
+  if (data.helper != 0) {
+    HelperAfterMove(data.helper, stats);
+    return;
+  }
   SearchPoll(data, stats);
-  if (params.node_limit != 0 && stats.nodes + stats.qnodes >= params.node_limit) SearchAbandon();
+  if (params.node_limit != 0 && stats.nodes + stats.qnodes + HelpersNodes() >= params.node_limit)
+    SearchAbandon();
   if (!FlagIsSet(FLAG_PONDERING) && stats.nodes % 4096 == 0) SearchCheckTime(params, data, stats);
 }

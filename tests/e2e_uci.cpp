@@ -36,6 +36,7 @@ std::string handshake() {
          std::string(sizeof(void*) >= 8 ? "32768" : "1024") +
          "\n"
          "option name Clear Hash type button\n"
+         "option name Threads type spin default 1 min 1 max 256\n"
          "option name Ponder type check default false\n"
          "option name MultiPV type spin default 1 min 1 max 256\n"
          "option name UCI_LimitStrength type check default false\n"
@@ -100,11 +101,9 @@ void start_uci(Session& s, RunOptions o = options()) {
 
 // Sends `line` and waits for its "bestmove"; the output from `line` on.
 std::string search(Session& s, const std::string& line) {
-  const size_t from = s.out.size();
-  session_send(s, line);
-  EXPECT_TRUE(session_wait_for(s, "bestmove "));
-  EXPECT_TRUE(session_wait_for(s, "\n"));
-  return s.out.substr(from);
+  const std::string out = session_uci_search(s, line);
+  EXPECT_TRUE(contains(out, "bestmove ")) << out;
+  return out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "search/clock.h"
 #include "search/thinking.h"
 #include "settings/input.h"
+#include "tests/mate_cases.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -46,16 +47,8 @@ TEST_F(SearchTest, MateInOneScores9999AndEndsAfterDepthOneWithMateDistancePrunin
       << lines.back();
 }
 
-struct MateCase {
-  const char* fen;
-  int moves;        // mate in this many moves
-  const char* first;
-};
-
 class ForcedMate : public SearchTest, public ::testing::WithParamInterface<MateCase> {};
 
-// Positions from WAC, each checked by an independent move generator to be a mate in exactly
-// the given number of moves.
 TEST_P(ForcedMate, FoundAtItsDepth) {
   const MateCase& c = GetParam();
   const SearchStats stats = SearchTo(c.fen, 2 * c.moves - 1);
@@ -63,16 +56,7 @@ TEST_P(ForcedMate, FoundAtItsDepth) {
   EXPECT_EQ(Lan(stats.root_move), c.first);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Wac, ForcedMate,
-    ::testing::Values(
-        MateCase{"4k1r1/2p3r1/1pR1p3/3pP2p/3P2qP/P4N2/1PQ4P/5R1K b - - 0 1", 2, "g4f3"},
-        MateCase{"7k/pp4np/2p3p1/3pN1q1/3P4/Q7/1r3rPP/2R2RK1 w - - 0 1", 2, "a3f8"},
-        MateCase{"r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - 0 1", 2, "h6h7"},
-        MateCase{"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - - 0 1", 2, "c6c4"},
-        MateCase{"r3q1kr/ppp5/3p2pQ/8/3PP1b1/5R2/PPP3P1/5RK1 w - - 0 1", 3, "f3f8"},
-        MateCase{"6k1/5p2/p5np/4B3/3P4/1PP1q3/P3r1QP/6RK w - - 0 1", 3, "g2a8"},
-        MateCase{"2Q2n2/2R4p/1p1qpp1k/8/3P3P/3B2P1/5PK1/r7 w - - 0 1", 3, "c8f8"}));
+INSTANTIATE_TEST_SUITE_P(Wac, ForcedMate, ::testing::ValuesIn(kWacMates));
 
 // A node searched directly, as the root search calls it for a child.
 int SearchNode(Board& b, int depth, SearchStats& stats) {

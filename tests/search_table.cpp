@@ -16,7 +16,7 @@ TEST_P(TableSize, PowerOfTwoPlusACluster) {
   EXPECT_EQ(TTable.mask, GetParam().mask);
   EXPECT_EQ(TTable.slots, GetParam().slots);
   EXPECT_EQ(TTable.age, 0);
-  for (uint32_t i = 0; i < TTable.slots; i++) ASSERT_EQ(TTable.slot[i].kind, NOTFOUND);
+  for (uint32_t i = 0; i < TTable.slots; i++) ASSERT_EQ(TTableRead(TTable.slot[i]).kind, NOTFOUND);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, TableSize,
@@ -53,13 +53,13 @@ TEST_F(SearchTest, MateScoresAreStoredAsDistancesFromTheNode) {
   Move move = 0;
   TTablePut(TTable, b, 5, 3, -99999, 99999, 9997, e2e4);
   const HashSlot& e = TTable.slot[b.hashkey & TTable.mask];
-  EXPECT_EQ(e.score, 10000);
+  EXPECT_EQ(TTableRead(e).score, 10000);
   EXPECT_EQ(TTableGet(TTable, b, 5, 5, score, move), EXACTSCORE);
   EXPECT_EQ(score, 9995);
   EXPECT_EQ(move, e2e4);
 
   TTablePut(TTable, b, 5, 4, -99999, 99999, -9990, e2e4);
-  EXPECT_EQ(e.score, -9994);
+  EXPECT_EQ(TTableRead(e).score, -9994);
   EXPECT_EQ(TTableGet(TTable, b, 5, 2, score, move), EXACTSCORE);
   EXPECT_EQ(score, -9992);
 }
@@ -90,13 +90,14 @@ TEST_F(SearchTest, ProbesReportTooShallowEntriesAndQuiescentOnes) {
 
 // Puts an entry straight into a slot of the key's cluster.
 void Plant(uint64_t home, int index, uint64_t key, int depth, int kind, int age) {
-  HashSlot& e = TTable.slot[home + index];
+  HashEntry e;
   e.key = key;
   e.depth = static_cast<uint8_t>(depth);
   e.kind = static_cast<uint8_t>(kind);
   e.age = static_cast<uint16_t>(age);
   e.score = 1;
   e.move = 0;
+  TTableWrite(TTable.slot[home + index], e);
 }
 
 TEST_F(SearchTest, StoresReplaceTheOldestThenTheShallowestThenTheWeakest) {
@@ -110,14 +111,14 @@ TEST_F(SearchTest, StoresReplaceTheOldestThenTheShallowestThenTheWeakest) {
   Plant(home, 2, 3, 5, UPPERBOUND, 7);
   Plant(home, 3, 4, 5, UPPERBOUND, 7);
   TTablePut(TTable, b, 2, 1, 0, 10, 5, 0);
-  EXPECT_EQ(TTable.slot[home + 1].key, b.hashkey);
+  EXPECT_EQ(TTableRead(TTable.slot[home + 1]).key, b.hashkey);
 
   // Of two empty entries the first is taken.
   TTableZero(TTable);
   Plant(home, 0, 1, 5, EXACTSCORE, 7);
   TTablePut(TTable, b, 2, 1, 0, 10, 5, 0);
-  EXPECT_EQ(TTable.slot[home + 1].key, b.hashkey);
-  EXPECT_EQ(TTable.slot[home + 2].key, 0u);
+  EXPECT_EQ(TTableRead(TTable.slot[home + 1]).key, b.hashkey);
+  EXPECT_EQ(TTableRead(TTable.slot[home + 2]).key, 0u);
 
   // Same generation and kind: the shallowest.
   Plant(home, 0, 1, 9, EXACTSCORE, 7);
@@ -125,7 +126,7 @@ TEST_F(SearchTest, StoresReplaceTheOldestThenTheShallowestThenTheWeakest) {
   Plant(home, 2, 3, 6, EXACTSCORE, 7);
   Plant(home, 3, 4, 6, EXACTSCORE, 7);
   TTablePut(TTable, b, 2, 1, 0, 10, 5, 0);
-  EXPECT_EQ(TTable.slot[home + 1].key, b.hashkey);
+  EXPECT_EQ(TTableRead(TTable.slot[home + 1]).key, b.hashkey);
   // The kind weighs more than a few plies of depth: a lower bound goes first, then an upper
   // bound, and an exact score survives longest.
   Plant(home, 0, 1, 9, UPPERBOUND, 7);
@@ -133,7 +134,7 @@ TEST_F(SearchTest, StoresReplaceTheOldestThenTheShallowestThenTheWeakest) {
   Plant(home, 2, 3, 6, LOWERBOUND, 7);
   Plant(home, 3, 4, 6, UPPERBOUND, 7);
   TTablePut(TTable, b, 2, 1, 0, 10, 5, 0);
-  EXPECT_EQ(TTable.slot[home + 2].key, b.hashkey);
+  EXPECT_EQ(TTableRead(TTable.slot[home + 2]).key, b.hashkey);
 }
 
 TEST_F(SearchTest, StoresReuseTheEntryOfTheSamePosition) {
@@ -144,9 +145,9 @@ TEST_F(SearchTest, StoresReuseTheEntryOfTheSamePosition) {
   Plant(home, 1, 2, 1, QUIESCENT, 0);  // the weakest entry of the cluster
   Plant(home, 2, b.hashkey, 9, EXACTSCORE, 3);
   TTablePut(TTable, b, 4, 1, 0, 10, 50, MoveBuild(H1, H2));
-  EXPECT_EQ(TTable.slot[home + 2].depth, 4);
-  EXPECT_EQ(TTable.slot[home + 2].kind, LOWERBOUND);
-  EXPECT_EQ(TTable.slot[home + 1].key, 2u);
+  EXPECT_EQ(TTableRead(TTable.slot[home + 2]).depth, 4);
+  EXPECT_EQ(TTableRead(TTable.slot[home + 2]).kind, LOWERBOUND);
+  EXPECT_EQ(TTableRead(TTable.slot[home + 1]).key, 2u);
 }
 
 TEST_F(SearchTest, ShowHashListsTheEntriesOfThePosition) {
@@ -163,3 +164,21 @@ TEST_F(SearchTest, ShowHashListsTheEntriesOfThePosition) {
 }
 
 }  // namespace
+
+// Two threads that write one slot at once can leave the lock of one entry beside the data
+// of another: the slot then reads as some other position, never as a wrong entry.
+TEST_F(SearchTest, ASlotTornBetweenTwoEntriesHoldsNeither) {
+  const Board b = Pos("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+  HashSlot& slot = TTable.slot[b.hashkey & TTable.mask];
+  TTablePut(TTable, b, 5, 1, -99999, 99999, 40, MoveBuild(H1, H7));
+  HashEntry other = TTableRead(slot);
+  other.move = MoveBuild(E1, E2);
+  other.score = -300;
+  HashSlot written;
+  TTableWrite(written, other);
+  slot.data.store(written.data.load());
+  int score = 0;
+  Move move = 0;
+  EXPECT_EQ(TTableGet(TTable, b, 1, 1, score, move), NOTFOUND);
+  EXPECT_NE(TTableRead(slot).key, b.hashkey);
+}

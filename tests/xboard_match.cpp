@@ -45,6 +45,7 @@ struct Match {
   std::string clock;     // xboard's time-control options
   bool ponder;
   bool uci = false;      // each vexchess speaks UCI, through the polyglot adapter
+  int threads = 1;       // search threads of the first engine
 };
 
 // One game of the saved PGN: its result and the comment that ends its moves.
@@ -156,6 +157,13 @@ std::string match_script(const Match& match, const std::string& xvfb, const std:
     uci = std::string(" -fUCI") + (match.second == "fairymax" ? "" : " -sUCI") +
           " -adapterCommand '" + polyglot + " -noini -ec \"%fcp\" -ed \"%fd\"'";
   }
+  if (match.threads > 1) {
+    const std::string n = std::to_string(match.threads);
+    // Polyglot takes cores for Threads, and says so (smp=1), so xboard sends it; to the
+    // engine itself it comes in the opening commands of each game.
+    uci += match.uci ? " -smpCores " + n
+                     : " -firstInitString \"new\\nrandom\\ncores " + n + "\\n\"";
+  }
   return "export HOME=\"$PWD\"\n"
          "mkdir -p first second\n"
          "cat > fairymax.sh <<'EOF'\n"
@@ -218,6 +226,11 @@ void play_match(const Match& match, const std::string& xvfb, const std::string& 
         << match.name << ": game ended by {" << g.ending << "}\n" << r.file("games.pgn");
   }
   expect_games_load_back(match, r.file("games.pgn"), static_cast<int>(games.size()));
+  if (match.threads > 1) {
+    const std::string set = match.uci ? "UCI: " + std::to_string(match.threads) + " search threads"
+                                      : "Search threads: " + std::to_string(match.threads);
+    EXPECT_TRUE(contains(r.file("first.log"), set)) << match.name << ": " << set;
+  }
   std::printf("%s: %d games in %.1f s\n", match.name.c_str(), match.games, seconds);
   for (const PlayedGame& g : games)
     std::printf("  %s after %d moves {%s}\n", g.result.c_str(), g.moves, g.ending.c_str());
@@ -253,6 +266,9 @@ TEST_F(XboardMatch, AgainstItselfWithPondering) {
   play_match({"vexchess-vexchess 10 s + 0.1 s, pondering", "vexchess", 2,
               "-timeControl 0:10 -timeIncrement 0.1", true},
              xvfb, xboard, fairymax);
+  play_match({"vexchess on 4 threads-vexchess 10 s + 0.1 s, pondering", "vexchess", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", true, false, 4},
+             xvfb, xboard, fairymax);
 }
 
 TEST_F(XboardMatch, AgainstFairyMax) {
@@ -280,5 +296,8 @@ TEST_F(XboardMatch, UciThroughPolyglot) {
              xvfb, xboard, fairymax, polyglot);
   play_match({"uci vexchess-fairymax 10 s + 0.1 s", "fairymax", 1,
               "-timeControl 0:10 -timeIncrement 0.1", false, true},
+             xvfb, xboard, fairymax, polyglot);
+  play_match({"uci vexchess on 4 threads-fairymax 10 s + 0.1 s", "fairymax", 1,
+              "-timeControl 0:10 -timeIncrement 0.1", false, true, 4},
              xvfb, xboard, fairymax, polyglot);
 }

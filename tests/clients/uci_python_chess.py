@@ -217,6 +217,7 @@ def expected_options(build_kind):
     options = {"Hash": ("spin", 16, 1, hash_max), "Clear Hash": ("button", None, None, None),
                "MultiPV": ("spin", 1, 1, 256), "UCI_Elo": ("spin", 1500, 1230, 2240),
                "UCI_LimitStrength": ("check", False, None, None),
+               "Threads": ("spin", 1, 1, 256),
                "BookFile": ("string", "<empty>", None, None),  # no book in a fresh folder
                "LogFile": ("string", "vexchess.log", None, None)}
     for name, default in checks.items():
@@ -433,6 +434,9 @@ def case_vexchess_game(vexchess, work, summary, labels, weakest_white):
             low = white.options["UCI_Elo"].min
             white.configure({"UCI_LimitStrength": True, "UCI_Elo": low})
             title = "vexchess %d-vexchess full" % low
+        else:
+            white.configure({"Threads": 4})  # White searches on four threads
+            title = "vexchess 4 threads-vexchess"
         play_game("%s %g s + %g s" % (title, GAME_CLOCK, GAME_INCREMENT),
                   {chess.WHITE: (white, labels[0], True), chess.BLACK: (black, labels[1], True)},
                   {chess.WHITE: False, chess.BLACK: False}, summary)
@@ -443,6 +447,8 @@ def case_vexchess_game(vexchess, work, summary, labels, weakest_white):
         check_game_table(os.path.join(work, side), "vexchess (%s)" % side)
         for line in engine_complaints(os.path.join(work, side)):
             fail("vexchess (%s) logged: %s" % (side, line))
+    check("UCI: 4 search threads" in log_text(os.path.join(work, "white")),
+          "white was not set to four threads")
 
 
 def case_stockfish_game(vexchess, stockfish, work, summary):

@@ -252,6 +252,14 @@ bool session_wait_for(Session& s, const std::string& text) {
   return session_wait_for(s, std::vector<std::string>{text}) == 0;
 }
 
+std::string session_uci_search(Session& s, const std::string& line) {
+  const size_t from = s.out.size();
+  session_send(s, line);
+  session_wait_for(s, "bestmove ");
+  session_wait_for(s, "\n");
+  return s.out.substr(from);
+}
+
 std::string session_file(const Session& s, const std::string& name) {
   return read_whole(s.dir + "/" + name);
 }

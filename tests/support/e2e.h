@@ -72,6 +72,9 @@ bool session_wait_for_file(Session& s, const std::string& name, const std::strin
 // Ends standard input (when options.close_input), waits for the program to end and
 // collects what run_program collects.
 RunResult session_finish(Session& s);
+// Sends a UCI `line` (a "go" and what comes before it) and waits for the whole "bestmove"
+// line it brings; the output from `line` on.
+std::string session_uci_search(Session& s, const std::string& line);
 
 // The log with the "%010ld.%06ld: " timestamp at the start of each line removed.
 std::string log_without_timestamps(const std::string& log);

@@ -1,0 +1,108 @@
+// The search on several threads, end to end: the mates found exactly on four threads, one
+// thread searching node for node as before, and the cores command.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/mate_cases.h"
+#include "tests/support/e2e.h"
+
+namespace {
+
+RunOptions options() {
+  RunOptions o;
+  o.timeout_ms = 120000;
+  return o;
+}
+
+void start_uci(Session& s) {
+  ASSERT_TRUE(session_start(s, options()));
+  session_send(s, "uci\n");
+  ASSERT_TRUE(session_wait_for(s, "uciok\n"));
+}
+
+// Sends `line` and waits for its "bestmove"; the output from `line` on.
+std::string search(Session& s, const std::string& line) {
+  const std::string out = session_uci_search(s, line);
+  EXPECT_TRUE(contains(out, "bestmove ")) << out;
+  return out;
+}
+
+std::string last_line_with(const std::string& out, const std::string& word) {
+  std::string found;
+  for (const std::string& line : split_lines(out))
+    if (contains(line, word)) found = line;
+  return found;
+}
+
+// The info lines without their times, which differ from run to run.
+std::string without_times(const std::string& out) {
+  static const std::regex kTimes(" time \\d+| nps \\d+");
+  std::string kept;
+  for (const std::string& line : split_lines(out))
+    if (line.rfind("info depth", 0) == 0 || line.rfind("bestmove", 0) == 0)
+      kept += std::regex_replace(line, kTimes, "") + "\n";
+  return kept;
+}
+
+}  // namespace
+
+TEST(Threads, FourThreadsFindEveryMateWithItsExactScore) {
+  Session s;
+  start_uci(s);
+  session_send(s, "setoption name Threads value 4\n");
+  for (const MateCase& c : kWacMates) {
+    const std::string out = search(s, "ucinewgame\nposition fen " + std::string(c.fen) +
+                                          "\ngo depth " + std::to_string(2 * c.moves - 1) + "\n");
+    const std::string final = last_line_with(out, "info depth");
+    EXPECT_TRUE(contains(final, "score mate " + std::to_string(c.moves) + " ")) << c.fen << "\n"
+                                                                                << out;
+    EXPECT_TRUE(contains(out, "bestmove " + std::string(c.first))) << c.fen << "\n" << out;
+  }
+  session_send(s, "quit\n");
+  EXPECT_EQ(session_finish(s).status, 0);
+}
+
+// Threads back at 1 after a threaded search: the same nodes, lines and move as a search that
+// never had another thread.
+TEST(Threads, OneThreadSearchesNodeForNodeAsBefore) {
+  const std::string go =
+      "ucinewgame\nposition startpos moves e2e4 c7c5 g1f3 d7d6\ngo depth 9\n";
+  Session fresh;
+  start_uci(fresh);
+  const std::string expected = without_times(search(fresh, go));
+  session_send(fresh, "quit\n");
+  session_finish(fresh);
+
+  Session s;
+  start_uci(s);
+  session_send(s, "setoption name Threads value 4\n");
+  search(s, go);
+  session_send(s, "setoption name Threads value 1\n");
+  const std::string again = without_times(search(s, go));
+  session_send(s, "quit\n");
+  EXPECT_EQ(session_finish(s).status, 0);
+  EXPECT_EQ(again, expected);
+  EXPECT_TRUE(contains(expected, "info depth 9 ")) << expected;
+}
+
+TEST(Threads, CoresSetsTheThreadsAndRefusesWhatIsNoNumber) {
+  Session s;
+  RunOptions o = options();
+  ASSERT_TRUE(session_start(s, o));
+  session_send(s, "xboard\nprotover 2\ncores 0\ncores four\ncores 3x\ncores -2\ncores 400\n");
+  session_send(s, "cores 4\nnew\npost\nsd 6\ngo\n");
+  ASSERT_TRUE(session_wait_for(s, "move "));
+  session_send(s, "quit\n");
+  const RunResult r = session_finish(s);
+  EXPECT_EQ(r.status, 0);
+  for (const char* bad : {"0", "four", "3x", "-2"})
+    EXPECT_TRUE(contains(r.out, std::string("Error (invalid number of cores): ") + bad + "\n"))
+        << bad << "\n" << r.out;
+  EXPECT_FALSE(contains(r.out, "cores 400")) << r.out;  // more than the search runs: the most
+  EXPECT_TRUE(contains(r.log(), "Search threads: 256")) << r.log();
+  EXPECT_TRUE(contains(r.log(), "Search threads: 4")) << r.log();
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\n6 -?\\d+ \\d+ \\d+ "))) << r.out;
+}
