@@ -42,6 +42,7 @@ const CommandRow commands[] = {
     {"load", cmd_load},
     {"manual", cmd_manual},
     {"memory", cmd_memory},
+    {"multipv", cmd_multipv},
     {"name", cmd_name},
     {"new", cmd_new},
     {"nopost", cmd_nopost},
@@ -68,6 +69,7 @@ const CommandRow commands[] = {
     {"solveepd", cmd_solve},
     {"st", cmd_st},
     {"stop", cmd_movenow},
+    {"strength", cmd_strength},
     {"test", cmd_test},
     {"time", cmd_time},
     {"undo", cmd_undo},
@@ -81,7 +83,8 @@ const CommandRow commands[] = {
 const CommandRow search_answers[] = {
     {"post", cmd_post},     {"nopost", cmd_nopost},   {"easy", cmd_easy},
     {"hard", cmd_hard},     {"ping", cmd_ping},       {"isready", cmd_isready},
-    {"option", cmd_option}, {"cores", cmd_cores},     {nullptr, nullptr},
+    {"option", cmd_option}, {"cores", cmd_cores}, {"multipv", cmd_multipv},
+    {"strength", cmd_strength}, {nullptr, nullptr},
 };
 
 void parse_input() {

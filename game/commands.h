@@ -58,6 +58,10 @@ void cmd_st();
 void cmd_sd();
 void cmd_nps();
 void cmd_memory();
+// multipv N: N root lines searched and shown (1 to 256).
+void cmd_multipv();
+// strength ELO|off: play at that rating; 0 or off is full strength.
+void cmd_strength();
 void cmd_cores();
 void cmd_hashsize();
 void cmd_option();

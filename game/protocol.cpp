@@ -24,6 +24,8 @@ void ProtocolInit(ProtocolRecord& protocol) {
   protocol.move_time = 0;
   protocol.next_control_ply = 80;
   protocol.computer_side = 1;
+  protocol.multipv = 1;
+  protocol.strength = 0;
   const char* logname = getenv("LOGNAME");
   protocol.user_name = nullptr;
   my_string_set(&protocol.user_name, logname ? logname : "Unknown");

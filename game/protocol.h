@@ -57,6 +57,8 @@ struct ProtocolRecord {
   int move_time;           // fixed time per move; 0: none
   int next_control_ply;    // ply at which the current time-control period ends
   int computer_side;       // colour the engine plays: 0 White, 1 Black
+  int multipv;             // root lines searched and shown (multipv, MultiPV); 1: one
+  int strength;            // playing strength as a rating (strength, UCI_Elo); 0: full
   char* user_name;         // the opponent's name (owned)
   Game game;
 };

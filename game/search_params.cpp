@@ -16,4 +16,6 @@ void SearchParamsCreate(SearchParams& params, const ProtocolRecord& protocol) {
   params.max_time = 0;
   params.computer_side = protocol.computer_side;
   params.root_side = 1;
+  params.multipv = protocol.multipv;
+  params.strength = protocol.strength;
 }

@@ -41,6 +41,8 @@ struct UciGo {
   long long move_time;
   bool infinite;
   bool ponder;
+  long long mate;      // moves within which a mate is sought; 0: not given
+  MoveSeq root_moves;  // searchmoves that are legal; none: every move
 };
 
 // Switches to UCI mode (the "uci" line waits in inputstr) and runs it until "quit" or the
@@ -58,6 +60,8 @@ void UciSearch();
 
 // The parts of UciCommand, one per command.
 void UciPosition(const UciLine& line);
+// A word of coordinate shape: from, to and a promotion letter.
+bool UciMoveShape(const char* word);
 // Reads the words of a "go" line. What cannot be read is logged and left out: every "go"
 // gets its search and its "bestmove".
 void UciReadGo(const UciLine& line, UciGo& go);

@@ -61,6 +61,7 @@ long long* UciGoField(UciGo& go, const char* word) {
   if (tokeneq(word, "depth")) return &go.depth;
   if (tokeneq(word, "nodes")) return &go.nodes;
   if (tokeneq(word, "movetime")) return &go.move_time;
+  if (tokeneq(word, "mate")) return &go.mate;
   return nullptr;
 }
 
@@ -105,6 +106,9 @@ void UciMakeParams(const UciGo& go, const Board& board, SearchParams& params) {
   params.node_limit = go.nodes > 0 ? static_cast<unsigned long>(go.nodes) : 0;
   if (!UciTimed(go, board)) params.move_time = kUciNoClock;
   if (go.infinite || go.ponder) params.move_time = kUciNoClock;
+  params.mate_moves = go.mate > 0 ? static_cast<int>(go.mate < 10000 ? go.mate : 10000) : 0;
+  params.root_moves = go.root_moves;
+  if (go.infinite) params.strength = 0;  // an analysis is at full strength
 }
 
 // The second move of the search's line when it starts with `best` and the move is legal.
@@ -159,7 +163,7 @@ void UciWaitForEnd() {
 
 // The book's move, when the book is on and the search is not an analysis.
 Move UciBookMove(Board& board, const UciGo& go) {
-  if (go.infinite) return 0;
+  if (go.infinite || go.mate > 0 || go.root_moves.count > 0) return 0;
   MoveList book;
   return BookChooseMove(board, book);
 }
@@ -211,15 +215,41 @@ SearchLineFate UciLineDuringSearch(const char* line) {
   return UciKeepLine(line) ? SearchLineKept : SearchLineEnds;
 }
 
+// A word that starts a "go" limit of its own.
+bool UciGoWord(UciGo& go, const char* word) {
+  return UciGoField(go, word) != nullptr || tokeneq(word, "infinite") ||
+         tokeneq(word, "ponder") || tokeneq(word, "searchmoves");
+}
+
+// The moves after "searchmoves" (from words[first]) up to the next limit, those legal in the
+// position searched; the others are logged and left out. The index of the last one.
+int UciReadSearchMoves(const UciLine& line, int first, UciGo& go) {
+  Board board;
+  BoardFromGame(board, Protocol.game, GAME_PLY_END);
+  int i = first;
+  for (; i < line.count && !UciGoWord(go, line.words[i]); i++) {
+    Move move = 0;
+    if (!UciMoveShape(line.words[i]) || MoveFromString(board, move, line.words[i]) != MoveParseOk) {
+      Log("UCI: go searchmoves: left out, not a legal move: %.*s\n", UCI_ECHO_MAX, line.words[i]);
+    } else if (go.root_moves.count < MoveSeqSize) {
+      go.root_moves.moves[go.root_moves.count++] = move;
+    }
+  }
+  if (i > first && go.root_moves.count == 0) Log("UCI: go searchmoves: none legal, every move\n");
+  return i - 1;
+}
+
 void UciReadGo(const UciLine& line, UciGo& go) {
   const long long none = UCI_NOT_GIVEN;
-  go = UciGo{{none, none}, {none, none}, none, none, none, none, false, false};
+  go = UciGo{{none, none}, {none, none}, none, none, none, none, false, false, 0, {}};
   for (int i = 1; i < line.count; i++) {
     const char* word = line.words[i];
     if (tokeneq(word, "infinite")) {
       go.infinite = true;
     } else if (tokeneq(word, "ponder")) {
       go.ponder = true;
+    } else if (tokeneq(word, "searchmoves")) {
+      i = UciReadSearchMoves(line, i + 1, go);
     } else if (long long* field = UciGoField(go, word)) {
       const char* number = i + 1 < line.count ? line.words[i + 1] : nullptr;
       // A word without its number is left out; the search goes on with the other limits.
@@ -228,7 +258,7 @@ void UciReadGo(const UciLine& line, UciGo& go) {
       else
         Log("UCI: go: left out, no number after %.*s\n", UCI_ECHO_MAX, word);
     } else {
-      // searchmoves, mate and words of no meaning here: the rest of the line is left alone
+      // words of no meaning here: the rest of the line is left alone
       Log("UCI: go: not used from here on: %.*s\n", UCI_ECHO_MAX, word);
       break;
     }
@@ -251,7 +281,8 @@ void UciSearch() {
   BoardFromGame(board, Protocol.game, GAME_PLY_END);
   run.root = board;
   run.waiting = run.go.infinite || run.go.ponder ||
-                (!UciTimed(run.go, board) && run.go.depth <= 0 && run.go.nodes <= 0);
+                (!UciTimed(run.go, board) && run.go.depth <= 0 && run.go.nodes <= 0 &&
+                 run.go.mate <= 0);
   if (run.waiting && !UciBacklogEmpty()) {
     // Lines came after this "go" while an earlier search ran: it cannot wait for "stop".
     Log("UCI: lines wait behind a search without end: it searches one ply\n");

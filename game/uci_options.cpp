@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "game/commands.h"
+#include "game/protocol.h"
 #include "game/uci.h"
+#include "search/lines.h"
+#include "search/strength.h"
 #include "search/helpers.h"
 #include "search/table.h"
 #include "settings/log.h"
@@ -16,7 +19,10 @@
 
 namespace {
 
-enum UciOptionKind { UciCheck, UciString, UciHash, UciClearHash, UciThreads, UciPonder };
+enum UciOptionKind {
+  UciCheck, UciString, UciHash, UciClearHash, UciThreads, UciPonder, UciMultiPv, UciLimitStrength,
+  UciElo
+};
 
 struct UciOption {
   const char* name;      // as announced
@@ -30,6 +36,9 @@ const UciOption kUciOptions[] = {
     {"Clear Hash", nullptr, UciClearHash},
     {"Threads", nullptr, UciThreads},
     {"Ponder", nullptr, UciPonder},
+    {"MultiPV", nullptr, UciMultiPv},
+    {"UCI_LimitStrength", nullptr, UciLimitStrength},
+    {"UCI_Elo", nullptr, UciElo},
     {"OwnBook", "Book", UciCheck},
     {"BookRandom", "BookRandom", UciCheck},
     {"BookFile", "BookFile", UciString},
@@ -53,6 +62,8 @@ constexpr long kHashMax = sizeof(void*) >= 8 ? 32768 : 1024;
 
 long hash_mb = kHashDefault;  // the size last set
 bool ponder_on = false;       // the interface may send "go ponder"; nothing else follows
+bool limit_strength = false;  // UCI_LimitStrength: play at uci_elo
+long uci_elo = 1500;
 
 const char* UciTruth(int on) { return on ? "true" : "false"; }
 
@@ -69,6 +80,16 @@ void UciShowOption(const UciOption& o) {
       break;
     case UciPonder:
       OutputRaw("option name Ponder type check default %s\n", UciTruth(ponder_on));
+      break;
+    case UciMultiPv:
+      OutputRaw("option name MultiPV type spin default 1 min 1 max %d\n", kRootLinesMax);
+      break;
+    case UciLimitStrength:
+      OutputRaw("option name UCI_LimitStrength type check default false\n");
+      break;
+    case UciElo:
+      OutputRaw("option name UCI_Elo type spin default %ld min %d max %d\n", uci_elo,
+                kStrengthEloMin, kStrengthEloMax);
       break;
     case UciCheck:
       OutputRaw("option name %s type check default %s\n", o.name,
@@ -130,6 +151,31 @@ void UciSetThreads(const char* value) {
   Log("UCI: %ld search threads\n", threads);
 }
 
+// The whole of `value` as a number within min..max; false otherwise.
+bool UciSpinRange(const char* value, long min, long max, long* number) {
+  errno = 0;
+  char* end = nullptr;
+  const long v = strtol(value, &end, 10);
+  if (errno != 0 || end == value || *end != '\0' || v < min || v > max) return false;
+  *number = v;
+  return true;
+}
+
+void UciSetStrength() { Protocol.strength = limit_strength ? static_cast<int>(uci_elo) : 0; }
+
+void UciApplySpin(const UciOption& o, const char* value) {
+  long number = 0;
+  if (o.kind == UciMultiPv) {
+    if (!UciSpinRange(value, 1, kRootLinesMax, &number)) return UciOptionRefused("out of range", value);
+    Protocol.multipv = static_cast<int>(number);
+  } else {
+    if (!UciSpinRange(value, kStrengthEloMin, kStrengthEloMax, &number))
+      return UciOptionRefused("out of range", value);
+    uci_elo = number;
+    UciSetStrength();
+  }
+}
+
 void UciApply(const UciOption& o, const char* value, bool has_value) {
   if (o.kind == UciClearHash) {
     vexchess_set_option("ClearHash", "<empty>");
@@ -141,6 +187,8 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
   }
   if (o.kind == UciHash) {
     UciSetHash(value);
+  } else if (o.kind == UciMultiPv || o.kind == UciElo) {
+    UciApplySpin(o, value);
   } else if (o.kind == UciThreads) {
     UciSetThreads(value);
   } else if (o.kind == UciString) {
@@ -149,6 +197,9 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
     UciOptionRefused("neither true nor false", value);
   } else if (o.kind == UciPonder) {
     ponder_on = UciCheckValue(value) == 1;
+  } else if (o.kind == UciLimitStrength) {
+    limit_strength = UciCheckValue(value) == 1;
+    UciSetStrength();
   } else {
     vexchess_set_option(o.registry, UciTruth(UciCheckValue(value)));
   }

@@ -29,6 +29,8 @@ void UciPositionRefused(const char* why, const char* word) {
   Log("UCI: position ignored: %s: %.*s\n", why, UCI_ECHO_MAX, word ? word : "");
 }
 
+}  // namespace
+
 // The protocol writes moves in coordinates only: from, to and a promotion letter.
 bool UciMoveShape(const char* word) {
   auto file = [](char c) { return c >= 'a' && c <= 'h'; };
@@ -38,6 +40,8 @@ bool UciMoveShape(const char* word) {
   if (!file(word[0]) || !rank(word[1]) || !file(word[2]) || !rank(word[3])) return false;
   return length == 4 || strchr("qrbn", word[4]) != nullptr;
 }
+
+namespace {
 
 // Joins the FEN fields from words[first] up to "moves" or six fields; the index after them.
 int UciFenWords(const UciLine& line, int first, char* fen) {

@@ -155,6 +155,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
            int depth, int alpha, int beta, int t, int tp, MoveSeq& pv) {
   stats.nodes++;
   pv.count = 0;
+  if (ply > data.seldepth) data.seldepth = ply;
   if (ply > kMaxPly) return b.incheck ? alpha : Evaluate(b, params, data, stats, alpha, beta);
   PickState state;
   PickStateInit(state);
@@ -365,6 +366,7 @@ finish:
 int Quiesce(Board& b, const SearchParams& params, SearchData& data, SearchStats& stats, int ply,
             int alpha, int beta) {
   stats.qnodes++;
+  if (ply > data.seldepth) data.seldepth = ply;
   if (ply > kMaxPly) return b.incheck ? alpha : Evaluate(b, params, data, stats, alpha, beta);
   if (EvaluateDraw(b)) return 0;
   const bool incheck = b.incheck != 0;

@@ -20,6 +20,10 @@ struct SearchParams {
   int computer_side;      // colour the engine plays
   int root_side;          // side to move at the root of the search
   unsigned long node_limit;  // nodes (quiescence included) after which it ends; 0 = none
+  int multipv;            // root lines searched and shown, best first; 0 or 1 = one
+  int mate_moves;         // a mate in at most this many moves ends the search; 0 = none
+  int strength;           // playing strength as a rating; 0 = full strength
+  MoveSeq root_moves;     // the only root moves searched; none = every legal move
 };
 
 // Results and counters of one search; the counters are 32 bits wide in a 32-bit build.
@@ -58,6 +62,9 @@ struct SearchData {
   Move hash_move[kSearchMaxPly];
   Move ply_move[kSearchMaxPly];
   int line_length;
+  int seldepth;           // deepest ply reached
+  int line_index;         // the root line being searched, 0 = the best
+  int lines_shown;        // root lines the thinking output shows
   int helper;  // 0 in the first search thread, the helper's number in the others
 };
 

@@ -8,8 +8,10 @@
 #include "moves/notation.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/lines.h"
 #include "search/helpers.h"
 #include "search/order.h"
+#include "search/strength.h"
 #include "search/table.h"
 #include "search/thinking.h"
 #include "settings/flags.h"
@@ -82,7 +84,72 @@ bool IterationsDone(const SearchParams& params, const SearchData& data, SearchSt
   }
   const int magnitude = data.score < 0 ? -data.score : data.score;
   if (search.MateDistancePruning && magnitude + data.depth >= 10000) return true;
+  if (params.mate_moves > 0 && data.score > kMateBound &&
+      (10000 - data.score + 1) / 2 <= params.mate_moves)
+    return true;
   return !pondering && data.depth == params.depth_limit;
+}
+
+// Lines of the iteration being searched and of the last one completed; kept off the stack.
+RootLines lines_now;
+RootLines lines_done;
+MoveList lines_rest;
+
+int LinesWanted(const SearchParams& params, const MoveList& list) {
+  const int k = params.multipv > 1 ? params.multipv : 1;
+  return k < list.count ? k : list.count;
+}
+
+// One iteration with several lines: each is an iteration of its own over the root moves
+// not in an earlier line, from the window around that line's last score.
+void IterateLines(Board& board, SearchParams& params, SearchData& data, SearchStats& stats,
+                  MoveList& list, int first_score) {
+  const int depth = data.depth;
+  lines_now.count = 0;
+  for (int i = 0; i < LinesWanted(params, list); i++) {
+    RootLinesRest(list, lines_now, lines_rest);
+    data.line_index = i;
+    data.depth = depth;
+    data.score = i < lines_done.count ? lines_done.line[i].score : first_score;
+    IterateDepth(board, params, data, stats, lines_rest);
+    RootLine& line = lines_now.line[lines_now.count++];
+    line.move = stats.root_move;
+    line.score = data.score;
+    line.pv = data.root_pv;
+  }
+  data.line_index = 0;
+  RootLinesSort(lines_now);
+  RootLinesOrder(lines_now, lines_rest, list);
+  lines_done = lines_now;
+  const RootLine& best = lines_done.line[0];
+  stats.root_move = best.move;
+  stats.root_score = data.score = best.score;
+  data.root_pv = best.pv;
+  ShowRootLines(board, data, stats, lines_done);
+}
+
+// A search of several lines cut short in a later line keeps the best line found.
+void LinesAbandoned(SearchData& data, SearchStats& stats) {
+  if (data.line_index == 0 || lines_now.count == 0) return;
+  const RootLine& best = lines_now.line[0];
+  stats.root_move = best.move;
+  stats.root_score = best.score;
+  data.root_pv = best.pv;
+  data.line_index = 0;
+}
+
+// Only the root moves the caller names, when it names any of them.
+void FilterRootMoves(const SearchParams& params, MoveList& list) {
+  if (params.root_moves.count == 0) return;
+  int kept = 0;
+  for (int i = 0; i < list.count; i++)
+    for (int j = 0; j < params.root_moves.count; j++)
+      if ((list.moves[i].move & MoveIdentityMask) ==
+          (params.root_moves.moves[j] & MoveIdentityMask)) {
+        list.moves[kept++] = list.moves[i];
+        break;
+      }
+  if (kept > 0) list.count = kept;
 }
 
 // A helper has nothing left to search: the deepest iteration, or a mate within its depth.
@@ -106,6 +173,7 @@ bool IterateStart(Board& board, const SearchParams& params, SearchData& data,
   data.ply_incheck[1] = static_cast<int16_t>(board.incheck);
   GenMoves(board, list);
   SortRoot(board, list);
+  FilterRootMoves(params, list);
   if (list.count == 0) {
     stats.root_move = 0;
     return false;
@@ -204,7 +272,8 @@ void SearchRoot(Board& board, SearchParams& params, SearchData& data, SearchStat
     return;
   }
   data.history[board.side][stats.root_move & 0xFFF] += d * d;
-  if (search.UseTT)
+  // A search over some of the root moves does not speak for the position.
+  if (search.UseTT && data.line_index == 0 && params.root_moves.count == 0)
     TTablePut(TTable, board, d, 1, data.alpha, data.beta, data.score, stats.root_move);
 }
 
@@ -224,21 +293,36 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
   params.root_side = board.side;
   for (int side = 0; side < 2; side++) data.piece_term_max[side] = data.positional_max[side] = 150;
   if (!pondering) SearchAllocateTime(board, params);
+  data.lines_shown = params.multipv > 1 ? params.multipv : 1;
+  StrengthApply(params);
+  lines_done.count = lines_now.count = 0;
 
   MoveList list;
   if (!IterateStart(board, params, data, stats, list)) return;
 
+  const int first_score = data.score;
   HelpersStart(board, params);
   try {
     do {
-      IterateDepth(board, params, data, stats, list);
+      if (params.multipv > 1)
+        IterateLines(board, params, data, stats, list, first_score);
+      else
+        IterateDepth(board, params, data, stats, list);
     } while (!IterationsDone(params, data, stats));
   } catch (const SearchAbandoned&) {
+    LinesAbandoned(data, stats);
     Log("Timeout. RootMove=%s\n", AlgbrMove(stats.root_move));
     board = saved;
     SearchInit(Option);  // a null-move verification may have been cut short
   }
   HelpersStop();
+  const int pick = StrengthPick(params.strength, lines_done);
+  if (pick > 0) {
+    const RootLine& line = lines_done.line[pick];
+    stats.root_move = line.move;
+    stats.root_score = line.score;
+    data.root_pv = line.pv;
+  }
   ShowLine(board, params, data, stats, ShowFinal);
   if (FlagIsSet(FLAG_ANALYZE)) AnalysisWait();
   stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));

@@ -197,3 +197,13 @@ void TTShow(const TTableRecord& table, Board& board) {
   }
   Output("\n");
 }
+
+int TTableHashfull(const TTableRecord& table) {
+  if (table.slot == nullptr) return 0;
+  const uint32_t sample = table.slots < 1000 ? table.slots : 1000;
+  int used = 0;
+  for (uint32_t i = 0; i < sample; i++)
+    if (TTableRead(table.slot[i]).kind != NOTFOUND && TTableRead(table.slot[i]).age == table.age)
+      used++;
+  return static_cast<int>(used * 1000 / sample);
+}

@@ -72,5 +72,7 @@ void TTablePut(TTableRecord& table, const Board& board, int depth, int ply, int 
 // Returns the bound kind (TTKind) and, when an entry was found, its score and move.
 int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply, int& score,
               Move& move);
+// Per mille of the entries stored by the current search, from the first thousand slots.
+int TTableHashfull(const TTableRecord& table);
 // Prints the entries of the position (the show hash command).
 void TTShow(const TTableRecord& table, Board& board);

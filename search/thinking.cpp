@@ -7,6 +7,7 @@
 #include "eval/eval.h"
 #include "moves/notation.h"
 #include "search/clock.h"
+#include "search/table.h"
 #include "settings/flags.h"
 #include "settings/log.h"
 
@@ -74,8 +75,7 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
 
 void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
               SearchStats& stats, int kind) {
-  (void)params;
-  if (data.helper != 0 || !FlagIsSet(FLAG_POST)) return;
+  if (data.helper != 0 || !FlagIsSet(FLAG_POST) || params.multipv > 1) return;  // several: ShowRootLines
   if (uci_lines) {
     stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
     ShowLineUci(board, data, stats, kind);
@@ -104,6 +104,50 @@ void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
     snprintf(line + n, sizeof line - n, "%s\n", rest ? rest : "");
   }
   Output("%s", line);
+}
+
+// One of several lines in UCI form.
+static void ShowRootLineUci(const Board& board, const SearchData& data, const SearchStats& stats,
+                            const RootLine& line, int index, int hashfull) {
+  char score[32];
+  ShowUciScore(score, sizeof score, line.score);
+  char pv[MoveSeqTextSize];
+  MoveSeqToLegalLAN(board, line.pv, pv);
+  const unsigned long nodes = stats.nodes + stats.qnodes;
+  const double ms = static_cast<double>(stats.elapsed) * 1000.0;
+  const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
+  const int seldepth = data.seldepth > 1 ? data.seldepth - 1 : 1;
+  OutputRaw("info depth %d seldepth %d multipv %d score %s time %ld nodes %lu nps %lu hashfull %d"
+            " pv %s\n",
+            data.depth, seldepth, index, score, static_cast<long>(ms), nodes, nps, hashfull, pv);
+}
+
+// One of several lines in the form of the other thinking lines.
+static void ShowRootLinePlain(Board& board, const SearchData& data, const SearchStats& stats,
+                              const RootLine& line) {
+  const bool pondering = ShowPondering();
+  char pv[MoveSeqTextSize];
+  MoveSeqToSAN(board, line.pv, pv);
+  const char* rest = strchr(pv, ' ');
+  char san[MoveSANSize];
+  MoveToSAN(board, line.move, san);
+  Output(pondering ? "%d %d %d %ld  (%s)%s\n" : "%d %d %d %ld  %s%s\n", data.depth,
+         pondering ? -line.score : line.score, static_cast<int>(stats.elapsed * 100.0f),
+         static_cast<long>(stats.nodes + stats.qnodes), san, rest ? rest : "");
+}
+
+void ShowRootLines(Board& board, const SearchData& data, SearchStats& stats,
+                   const RootLines& lines) {
+  if (!FlagIsSet(FLAG_POST)) return;
+  stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
+  const int shown = lines.count < data.lines_shown ? lines.count : data.lines_shown;
+  const int hashfull = uci_lines ? TTableHashfull(TTable) : 0;
+  for (int i = 0; i < shown; i++) {
+    if (uci_lines)
+      ShowRootLineUci(board, data, stats, lines.line[i], i + 1, hashfull);
+    else
+      ShowRootLinePlain(board, data, stats, lines.line[i]);
+  }
 }
 
 // Words that need the main loop: the search ends and leaves the line for it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "search/lines.h"
 #include "search/records.h"
 #include "search/clock.h"
 #include "search/helpers.h"
@@ -19,6 +20,11 @@ enum ShowLineKind { ShowFailLow = 1, ShowFailHigh = 2, ShowNewBest = 3, ShowFina
 void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
               SearchStats& stats, int kind);
 void ShowLineSetUci(int on);
+// The first data.lines_shown lines of a search of several, best first, when thinking output
+// is on. In UCI form each is "info depth D seldepth S multipv I score cp S|mate M time MS
+// nodes N nps R hashfull H pv MOVES"; the one-line form of ShowLine is left alone.
+void ShowRootLines(Board& board, const SearchData& data, SearchStats& stats,
+                   const RootLines& lines);
 
 // The commands the search answers itself and then goes on (post, nopost, easy, hard, ping,
 // isready, option): the game floor hands over their rows at start-up. A table ends with a

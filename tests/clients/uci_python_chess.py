@@ -4,9 +4,10 @@
 usage: uci_python_chess.py VEXCHESS CLIENT_DIR BUILD_KIND
 
 CLIENT_DIR holds the `chess` package; BUILD_KIND is release, sanitized or m32. The options,
-configuration and analyses run in every build; the games at a real clock (vexchess against
-itself, and against stockfish with vexchess pondering), in which vexchess has a 48 MB table,
-run in the release build only.
+configuration and analyses (several lines, searchmoves and mate limits among them) run in
+every build; the games at a real clock (vexchess against itself, its weakest setting against
+its full strength, and against stockfish with vexchess pondering), in which vexchess has a
+48 MB table, run in the release build only.
 
 Every line the engines write is checked against python-chess's own board: each PV move by
 move, each bestmove and its ponder move. Any warning or error python-chess logs about the
@@ -214,6 +215,8 @@ def expected_options(build_kind):
               "MateDistancePruning": False, "LMR": True, "UseTT": True, "UseTTinPV": False,
               "UseMateScoresinPV": False, "Log": True}
     options = {"Hash": ("spin", 16, 1, hash_max), "Clear Hash": ("button", None, None, None),
+               "MultiPV": ("spin", 1, 1, 256), "UCI_Elo": ("spin", 1500, 1230, 2240),
+               "UCI_LimitStrength": ("check", False, None, None),
                "Threads": ("spin", 1, 1, 256),
                "BookFile": ("string", "<empty>", None, None),  # no book in a fresh folder
                "LogFile": ("string", "vexchess.log", None, None)}
@@ -314,6 +317,68 @@ def case_infinite(engine, summary):
     summary.append("infinite for 1.5 s: %s at depth %s" % (best.move, info.get("depth")))
 
 
+# Before several lines could be asked for, a search of MIDDLEGAME to depth 7 by a fresh
+# engine ended with this line.
+ONE_LINE_BEFORE = {"depth": 7, "score": -23, "nodes": 30627, "pv": ["c4c5"]}
+FEW_MOVES = "k7/8/8/8/8/8/7P/7K w - - 0 1"  # four legal moves
+
+
+def case_lines(engine, summary):
+    board = chess.Board(MIDDLEGAME)
+    infos = guarded(engine, "multipv 1", HANG_MARGIN,
+                    lambda: engine.analyse(board, chess.engine.Limit(depth=7), multipv=1))
+    last = infos[0]
+    seen = {"depth": last.get("depth"), "score": last["score"].relative.score(),
+            "nodes": last.get("nodes"), "pv": [m.uci() for m in last.get("pv", [])]}
+    check(len(infos) == 1 and seen == ONE_LINE_BEFORE, "multipv 1: %r, before %r" % (
+        seen, ONE_LINE_BEFORE))
+
+    infos = guarded(engine, "multipv 3", HANG_MARGIN,
+                    lambda: engine.analyse(board, chess.engine.Limit(depth=8), multipv=3))
+    firsts = [info["pv"][0] for info in infos if info.get("pv")]
+    scores = [info["score"].relative.score(mate_score=100000) for info in infos]
+    check(len(infos) == 3 and len(set(firsts)) == 3, "multipv 3: first moves %r" % firsts)
+    check(scores == sorted(scores, reverse=True), "multipv 3: scores %r" % scores)
+    check(all(info.get("depth") == 8 and info.get("multipv") == i + 1 and "seldepth" in info
+              and 0 <= info.get("hashfull", -1) <= 1000 for i, info in enumerate(infos)),
+          "multipv 3: %r" % infos)
+    summary.append("multipv 3 at depth 8: %s" % ", ".join(
+        "%s %s" % (m, s) for m, s in zip(firsts, scores)))
+
+    few = chess.Board(FEW_MOVES)
+    infos = guarded(engine, "multipv 10", HANG_MARGIN,
+                    lambda: engine.analyse(few, chess.engine.Limit(depth=5), multipv=10))
+    check(sorted(info["pv"][0].uci() for info in infos)
+          == sorted(m.uci() for m in few.legal_moves),
+          "multipv 10 with 4 moves: %r" % infos)
+
+
+def case_limits(engine, summary):
+    board = chess.Board(MIDDLEGAME)
+    roots = [chess.Move.from_uci("h2h3"), chess.Move.from_uci("a2a3")]
+    result = guarded(engine, "searchmoves", HANG_MARGIN, lambda: engine.play(
+        board, chess.engine.Limit(depth=6), root_moves=roots))
+    check(result.move in roots, "searchmoves: bestmove %s" % result.move)
+    infos = guarded(engine, "searchmoves, 2 lines", HANG_MARGIN, lambda: engine.analyse(
+        board, chess.engine.Limit(depth=5), multipv=3, root_moves=roots))
+    check(sorted(info["pv"][0].uci() for info in infos) == sorted(m.uci() for m in roots),
+          "searchmoves with 3 lines: %r" % infos)
+
+    for fen, limit, mate in ((MATE_IN_TWO, chess.engine.Limit(mate=2), 2),
+                             (MATE_IN_TWO, chess.engine.Limit(mate=3, depth=12), 2),
+                             (MIDDLEGAME, chess.engine.Limit(mate=1, depth=4), None)):
+        position = chess.Board(fen)
+        lines, best = analyse_lines(engine, position, limit, "mate %r" % limit)
+        score = last_with(lines, "score").get("score")
+        if mate is not None:
+            check(score is not None and score.relative == chess.engine.Mate(mate),
+                  "%r: score %r" % (limit, score))
+        else:
+            check(last_with(lines, "depth").get("depth") == 4, "%r: %r" % (limit, lines[-1:]))
+        check(best.move in position.legal_moves, "%r: bestmove %s" % (limit, best.move))
+        summary.append("%r: %s, %s" % (limit, best.move, score))
+
+
 # --- Games --------------------------------------------------------------------------------
 
 def play_game(name, players, ponder, summary):
@@ -358,19 +423,27 @@ def play_game(name, players, ponder, summary):
             players[side][1], longest[side], clock[side]))
 
 
-def case_self_game(vexchess, work, summary):
-    white = start_player(vexchess, "vexchess (white)", os.path.join(work, "white"))
-    black = start_player(vexchess, "vexchess (black)", os.path.join(work, "black"))
+def case_vexchess_game(vexchess, work, summary, labels, weakest_white):
+    """vexchess against itself; with weakest_white, White at its weakest strength setting,
+    Black at full strength."""
+    white = start_player(vexchess, "vexchess (%s)" % labels[0], os.path.join(work, labels[0]))
+    black = start_player(vexchess, "vexchess (%s)" % labels[1], os.path.join(work, labels[1]))
     try:
-        # White searches on four threads.
-        white.configure({"Threads": 4})
-        play_game("vexchess 4 threads-vexchess %g s + %g s" % (GAME_CLOCK, GAME_INCREMENT),
-                  {chess.WHITE: (white, "white", True), chess.BLACK: (black, "black", True)},
+        title = "vexchess-vexchess"
+        if weakest_white:
+            low = white.options["UCI_Elo"].min
+            white.configure({"UCI_LimitStrength": True, "UCI_Elo": low})
+            title = "vexchess %d-vexchess full" % low
+        else:
+            white.configure({"Threads": 4})  # White searches on four threads
+            title = "vexchess 4 threads-vexchess"
+        play_game("%s %g s + %g s" % (title, GAME_CLOCK, GAME_INCREMENT),
+                  {chess.WHITE: (white, labels[0], True), chess.BLACK: (black, labels[1], True)},
                   {chess.WHITE: False, chess.BLACK: False}, summary)
     finally:
         stop_engine(white)
         stop_engine(black)
-    for side in ("white", "black"):
+    for side in labels:
         check_game_table(os.path.join(work, side), "vexchess (%s)" % side)
         for line in engine_complaints(os.path.join(work, side)):
             fail("vexchess (%s) logged: %s" % (side, line))
@@ -411,6 +484,18 @@ def run_case(name, call):
     print("%s: %.1f s" % (name, time.monotonic() - started), flush=True)
 
 
+def run_with_engine(vexchess, directory, label, cases):
+    """Runs each (name, call(engine, directory)) of `cases` on one engine in `directory`."""
+    engine = start_engine(vexchess, label, directory)
+    try:
+        for name, call in cases:
+            run_case(name, lambda: call(engine, directory))
+    finally:
+        stop_engine(engine)
+    for line in engine_complaints(directory):
+        fail("%s logged: %s" % (label, line))
+
+
 def find_stockfish():
     for path in ("/usr/games/stockfish", shutil.which("stockfish")):
         if path and os.access(path, os.X_OK):
@@ -443,22 +528,23 @@ def main():
     summary = []
     work = tempfile.mkdtemp(prefix="vexchess-pyc-")
     try:
-        directory = os.path.join(work, "analyse")
-        engine = start_engine(vexchess, "vexchess", directory)
-        try:
-            run_case("options", lambda: case_options(engine, directory, build_kind))
-            run_case("analyse", lambda: case_analyse(engine, summary))
-            run_case("mates", lambda: case_mates(engine, summary))
-            run_case("infinite", lambda: case_infinite(engine, summary))
-        finally:
-            stop_engine(engine)
-        for line in engine_complaints(directory):
-            fail("vexchess logged: %s" % line)
+        run_with_engine(vexchess, os.path.join(work, "analyse"), "vexchess", [
+            ("options", lambda engine, directory: case_options(engine, directory, build_kind)),
+            ("analyse", lambda engine, directory: case_analyse(engine, summary)),
+            ("mates", lambda engine, directory: case_mates(engine, summary)),
+            ("infinite", lambda engine, directory: case_infinite(engine, summary))])
+        # A fresh engine: the one line it finds depends on what its table holds.
+        run_with_engine(vexchess, os.path.join(work, "lines"), "vexchess (lines)", [
+            ("lines", lambda engine, directory: case_lines(engine, summary)),
+            ("limits", lambda engine, directory: case_limits(engine, summary))])
 
         if build_kind != "release":
             summary.append("games at a real clock run in the release build only")
         else:
-            run_case("self game", lambda: case_self_game(vexchess, work, summary))
+            run_case("self game", lambda: case_vexchess_game(
+                vexchess, work, summary, ("white", "black"), False))
+            run_case("strength game", lambda: case_vexchess_game(
+                vexchess, work, summary, ("weakest", "full"), True))
             stockfish = find_stockfish()
             if stockfish:
                 run_case("stockfish game",

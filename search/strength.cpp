@@ -1,0 +1,86 @@
+// Ratings, levels and the choice of a weaker move.
+#include "search/strength.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "settings/flags.h"
+
+namespace {
+
+constexpr double kLevelMax = 20.0;
+
+// Measured rating of each level, in rising order: bench/calibrate_strength.py, 515 games at
+// 40 moves in 20 seconds against Fairy-Max (1950), HoiChess and stockfish at skill levels
+// 0, 3, 5 and 6, fitted together; 95% margins from 84 to 113.
+struct ScalePoint {
+  double level;
+  double elo;
+};
+const ScalePoint kScale[] = {
+    {0, 1230}, {5, 1420}, {10, 1540}, {15, 1740}, {17.5, 1960}, {20, 2240},
+};
+constexpr int kScalePoints = sizeof kScale / sizeof kScale[0];
+
+// The level of a rating, by linear interpolation on the scale.
+double StrengthLevel(int elo) {
+  if (elo <= kScale[0].elo) return kScale[0].level;
+  for (int i = 1; i < kScalePoints; i++)
+    if (elo <= kScale[i].elo) {
+      const ScalePoint& a = kScale[i - 1];
+      const ScalePoint& b = kScale[i];
+      return a.level + (elo - a.elo) * (b.level - a.level) / (b.elo - a.elo);
+    }
+  return kLevelMax;
+}
+
+uint64_t random_state = 0;
+
+// xorshift64*, seeded from the clock on first use: games at a weak level differ.
+uint64_t StrengthRandom() {
+  if (random_state == 0) random_state = static_cast<uint64_t>(time(nullptr)) * 2654435761u | 1;
+  random_state ^= random_state >> 12;
+  random_state ^= random_state << 25;
+  random_state ^= random_state >> 27;
+  return random_state * 2685821657736338717ull;
+}
+
+}  // namespace
+
+StrengthPlan StrengthPlanFor(int elo) {
+  if (elo <= 0) return StrengthPlan{0, 1, 0};
+  const double level = StrengthLevel(elo);
+  const double nodes = 400.0 * pow(1.4, level);
+  const int margin = static_cast<int>(10.0 * (kLevelMax - level));
+  return StrengthPlan{static_cast<unsigned long>(nodes), margin > 0 ? 4 : 1, margin};
+}
+
+void StrengthApply(SearchParams& params) {
+  if (params.strength <= 0) return;
+  if (FlagIsSet(FLAG_PONDERING) || FlagIsSet(FLAG_ANALYZE)) {
+    params.strength = 0;
+    return;
+  }
+  const StrengthPlan plan = StrengthPlanFor(params.strength);
+  if (params.node_limit == 0 || plan.nodes < params.node_limit) params.node_limit = plan.nodes;
+  if (params.multipv < plan.lines) params.multipv = plan.lines;
+}
+
+int StrengthPick(int elo, const RootLines& lines) {
+  if (elo <= 0 || lines.count < 2) return 0;
+  const int margin = StrengthPlanFor(elo).margin;
+  // Weights fall linearly from margin + 1 at the best score to 1 at the margin.
+  long weight[kRootLinesMax];
+  long total = 0;
+  for (int i = 0; i < lines.count; i++) {
+    const int loss = lines.line[0].score - lines.line[i].score;
+    weight[i] = loss <= margin ? margin + 1 - loss : 0;
+    total += weight[i];
+  }
+  long r = static_cast<long>(StrengthRandom() % static_cast<uint64_t>(total));
+  for (int i = 0; i < lines.count; i++) {
+    if (r < weight[i]) return i;
+    r -= weight[i];
+  }
+  return 0;
+}
