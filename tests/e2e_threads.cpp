@@ -17,18 +17,6 @@ RunOptions options() {
   return o;
 }
 
-void start_uci(Session& s) {
-  ASSERT_TRUE(session_start(s, options()));
-  session_send(s, "uci\n");
-  ASSERT_TRUE(session_wait_for(s, "uciok\n"));
-}
-
-// Sends `line` and waits for its "bestmove"; the output from `line` on.
-std::string search(Session& s, const std::string& line) {
-  const std::string out = session_uci_search(s, line);
-  EXPECT_TRUE(contains(out, "bestmove ")) << out;
-  return out;
-}
 
 std::string last_line_with(const std::string& out, const std::string& word) {
   std::string found;
@@ -51,10 +39,10 @@ std::string without_times(const std::string& out) {
 
 TEST(Threads, FourThreadsFindEveryMateWithItsExactScore) {
   Session s;
-  start_uci(s);
+  ASSERT_TRUE(session_uci_start(s, options()));
   session_send(s, "setoption name Threads value 4\n");
   for (const MateCase& c : kWacMates) {
-    const std::string out = search(s, "ucinewgame\nposition fen " + std::string(c.fen) +
+    const std::string out = session_uci_search(s, "ucinewgame\nposition fen " + std::string(c.fen) +
                                           "\ngo depth " + std::to_string(2 * c.moves - 1) + "\n");
     const std::string final = last_line_with(out, "info depth");
     EXPECT_TRUE(contains(final, "score mate " + std::to_string(c.moves) + " ")) << c.fen << "\n"
@@ -71,17 +59,17 @@ TEST(Threads, OneThreadSearchesNodeForNodeAsBefore) {
   const std::string go =
       "ucinewgame\nposition startpos moves e2e4 c7c5 g1f3 d7d6\ngo depth 9\n";
   Session fresh;
-  start_uci(fresh);
-  const std::string expected = without_times(search(fresh, go));
+  ASSERT_TRUE(session_uci_start(fresh, options()));
+  const std::string expected = without_times(session_uci_search(fresh, go));
   session_send(fresh, "quit\n");
   session_finish(fresh);
 
   Session s;
-  start_uci(s);
+  ASSERT_TRUE(session_uci_start(s, options()));
   session_send(s, "setoption name Threads value 4\n");
-  search(s, go);
+  session_uci_search(s, go);
   session_send(s, "setoption name Threads value 1\n");
-  const std::string again = without_times(search(s, go));
+  const std::string again = without_times(session_uci_search(s, go));
   session_send(s, "quit\n");
   EXPECT_EQ(session_finish(s).status, 0);
   EXPECT_EQ(again, expected);

@@ -92,19 +92,6 @@ bool legal_after(const std::string& fen, const std::vector<std::string>& moves,
   return move.size() >= 4 && MoveFromString(b, code, move.c_str()) == MoveParseOk;
 }
 
-// A session that has finished the handshake.
-void start_uci(Session& s, RunOptions o = options()) {
-  ASSERT_TRUE(session_start(s, o));
-  session_send(s, "uci\n");
-  ASSERT_TRUE(session_wait_for(s, "uciok\n"));
-}
-
-// Sends `line` and waits for its "bestmove"; the output from `line` on.
-std::string search(Session& s, const std::string& line) {
-  const std::string out = session_uci_search(s, line);
-  EXPECT_TRUE(contains(out, "bestmove ")) << out;
-  return out;
-}
 
 }  // namespace
 
@@ -133,9 +120,9 @@ TEST(Uci, AtATerminalSpeaksOnlyUci) {
   RunOptions o = options();
   o.pty = true;
   Session s;
-  start_uci(s, o);
+  ASSERT_TRUE(session_uci_start(s, o));
   const size_t from = s.out.find("uciok\n") + 6;
-  std::string out = search(s, "position startpos moves e2e4\ngo depth 3\n");
+  std::string out = session_uci_search(s, "position startpos moves e2e4\ngo depth 3\n");
   session_send(s, "quit\n");
   RunResult r = session_finish(s);
   EXPECT_EQ(r.status, 0);
@@ -154,7 +141,7 @@ TEST(Uci, AtATerminalSpeaksOnlyUci) {
 
 TEST(Uci, SearchesWithEachLimit) {
   Session s;
-  start_uci(s);
+  ASSERT_TRUE(session_uci_start(s, options()));
   struct Case {
     std::string position;
     std::string go;
@@ -175,7 +162,7 @@ TEST(Uci, SearchesWithEachLimit) {
       {"startpos moves e2e4", "go wtime 99999999999999999999999 btime 5 movestogo 0"},
   };
   for (const Case& c : cases) {
-    std::string out = search(s, "position " + c.position + "\n" + c.go + "\n");
+    std::string out = session_uci_search(s, "position " + c.position + "\n" + c.go + "\n");
     std::vector<std::string> moves;
     std::string fen = GAME_START_FEN;
     std::string pos = c.position;
@@ -203,13 +190,13 @@ TEST(Uci, SearchesWithEachLimit) {
 
 TEST(Uci, ScoresMatesAndAnswersWithoutMoves) {
   Session s;
-  start_uci(s);
-  std::string out = search(s, std::string("position fen ") + kMateInOneFen + "\ngo depth 3\n");
+  ASSERT_TRUE(session_uci_start(s, options()));
+  std::string out = session_uci_search(s, std::string("position fen ") + kMateInOneFen + "\ngo depth 3\n");
   EXPECT_TRUE(contains(out, "score mate 1 ")) << out;
   EXPECT_EQ(best_move(out), "d1d8");
-  out = search(s, std::string("position fen ") + kMateInOneFen + " moves g2g3 a7a6\ngo depth 4\n");
+  out = session_uci_search(s, std::string("position fen ") + kMateInOneFen + " moves g2g3 a7a6\ngo depth 4\n");
   EXPECT_EQ(best_move(out), "d1d8");
-  out = search(s, std::string("position fen ") + kMatedFen + "\ngo depth 3\n");
+  out = session_uci_search(s, std::string("position fen ") + kMatedFen + "\ngo depth 3\n");
   EXPECT_TRUE(contains(out, "bestmove 0000\n")) << out;
   session_send(s, "quit\n");
   session_finish(s);
@@ -217,36 +204,36 @@ TEST(Uci, ScoresMatesAndAnswersWithoutMoves) {
 
 TEST(Uci, InfiniteAndPonderWaitForTheirEnd) {
   Session s;
-  start_uci(s);
+  ASSERT_TRUE(session_uci_start(s, options()));
   // A mate found at once does not end an infinite search: only stop does.
   session_send(s, std::string("position fen ") + kMateInOneFen + "\ngo infinite\nisready\n");
   ASSERT_TRUE(session_wait_for(s, "readyok\n"));
   usleep(300000);
   EXPECT_FALSE(contains(s.out, "bestmove"));
-  std::string out = search(s, "stop\n");
+  std::string out = session_uci_search(s, "stop\n");
   EXPECT_EQ(best_move(out), "d1d8") << out;
 
   session_send(s, std::string("position fen ") + kMateInOneFen + "\ngo ponder wtime 5000 btime 5000\n");
   usleep(300000);
   EXPECT_FALSE(contains(s.out.substr(s.heard), "bestmove"));
-  out = search(s, "ponderhit\n");
+  out = session_uci_search(s, "ponderhit\n");
   EXPECT_EQ(best_move(out), "d1d8") << out;
 
   // A ponder search that is still running goes on under the clock after ponderhit.
   session_send(s, "position startpos moves e2e4 e7e5\ngo ponder wtime 3000 btime 3000\n");
   usleep(200000);
-  out = search(s, "ponderhit\n");
+  out = session_uci_search(s, "ponderhit\n");
   EXPECT_TRUE(legal_after(GAME_START_FEN, {"e2e4", "e7e5"}, best_move(out))) << out;
 
   session_send(s, "position startpos moves d2d4\ngo ponder wtime 3000 btime 3000\n");
   usleep(200000);
-  out = search(s, "stop\n");
+  out = session_uci_search(s, "stop\n");
   EXPECT_TRUE(legal_after(GAME_START_FEN, {"d2d4"}, best_move(out))) << out;
 
   // A plain go has no limit either.
   session_send(s, "position startpos\ngo\n");
   usleep(200000);
-  out = search(s, "stop\n");
+  out = session_uci_search(s, "stop\n");
   EXPECT_TRUE(legal_after(GAME_START_FEN, {}, best_move(out))) << out;
   session_send(s, "quit\n");
   RunResult r = session_finish(s);
@@ -277,12 +264,12 @@ TEST(Uci, LinesDuringASearchAreCarriedOutAfterIt) {
 
   // An interface that goes on without "stop" gets the answer of a search without end first.
   Session s;
-  start_uci(s);
+  ASSERT_TRUE(session_uci_start(s, options()));
   session_send(s, "position startpos\ngo infinite\n");
   usleep(200000);
-  std::string out = search(s, one_move);
+  std::string out = session_uci_search(s, one_move);
   EXPECT_TRUE(legal_after(GAME_START_FEN, {}, best_move(out))) << out;
-  out = search(s, "go depth 2\n");
+  out = session_uci_search(s, "go depth 2\n");
   EXPECT_EQ(best_move(out), kOneMove) << out;
   session_send(s, "quit\n");
   EXPECT_EQ(session_finish(s).status, 0);
@@ -319,7 +306,7 @@ TEST(Uci, EveryGoGetsOneBestmove) {
     o.close_input = false;  // an end of input would end the search
     o.timeout_ms = 30000;
     Session s;
-    start_uci(s, o);
+    ASSERT_TRUE(session_uci_start(s, o));
     session_send(s, "position startpos" + (row.moves.empty() ? "" : " moves " + row.moves) +
                         "\n" + row.go + "\n");
     if (row.waits) {
@@ -346,7 +333,7 @@ TEST(Uci, QuitDuringASearchEndsTheRun) {
   Session s;
   RunOptions o = options();
   o.close_input = false;  // an interface keeps the pipe open after quit
-  start_uci(s, o);
+  ASSERT_TRUE(session_uci_start(s, o));
   session_send(s, "position startpos\ngo infinite\n");
   usleep(200000);
   session_send(s, "quit\n");
@@ -405,7 +392,7 @@ TEST(Uci, BadLinesAreLoggedAndChangeNothing) {
 
 TEST(Uci, OptionsReachTheEngine) {
   Session s;
-  start_uci(s);
+  ASSERT_TRUE(session_uci_start(s, options()));
   session_send(s,
                "setoption name Hash value 2\n"
                "setoption name clear hash\n"
@@ -435,10 +422,10 @@ TEST(Uci, LongGamesAndLongLines) {
   const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (int i = 0; i < 1000; i++) line += std::string(" ") + cycle[i % 4];
   Session s;
-  start_uci(s);
-  std::string out = search(s, line + "\ngo depth 3\n");
+  ASSERT_TRUE(session_uci_start(s, options()));
+  std::string out = session_uci_search(s, line + "\ngo depth 3\n");
   EXPECT_TRUE(legal_after(GAME_START_FEN, {}, best_move(out))) << out;
-  out = search(s, line + " e2e4\ngo depth 3\n");
+  out = session_uci_search(s, line + " e2e4\ngo depth 3\n");
   EXPECT_TRUE(legal_after(GAME_START_FEN, {"e2e4"}, best_move(out))) << out;
   session_send(s, "quit\n");
   RunResult r = session_finish(s);

@@ -24,20 +24,6 @@ RunOptions options() {
   return o;
 }
 
-void start_uci(Session& s, RunOptions o = options()) {
-  ASSERT_TRUE(session_start(s, o));
-  session_send(s, "uci\n");
-  ASSERT_TRUE(session_wait_for(s, "uciok\n"));
-}
-
-// Sends `lines` and waits for the "bestmove" they end with; the output from `lines` on.
-std::string search(Session& s, const std::string& lines) {
-  const size_t from = s.out.size();
-  session_send(s, lines);
-  EXPECT_TRUE(session_wait_for(s, "bestmove "));
-  EXPECT_TRUE(session_wait_for(s, "\n"));
-  return s.out.substr(from);
-}
 
 std::vector<std::string> lines_of(const std::string& out, const std::string& start) {
   std::vector<std::string> kept;
@@ -127,9 +113,9 @@ TEST(UciLines, OneLineIsTheSearchAsItWas) {
       "info depth 7 score cp -23 nodes 30627 pv c4c5\n";
   for (const std::string setting : {"", "setoption name MultiPV value 1\n"}) {
     Session s;
-    start_uci(s);
+    ASSERT_TRUE(session_uci_start(s, options()));
     const std::string out =
-        search(s, setting + "position fen " + kMiddlegame + "\ngo depth 7\n");
+        session_uci_search(s, setting + "position fen " + kMiddlegame + "\ngo depth 7\n");
     EXPECT_EQ(without_times(out), before) << setting;
     EXPECT_EQ(best_move(out), "c4c5");
     session_send(s, "quit\n");
@@ -139,8 +125,8 @@ TEST(UciLines, OneLineIsTheSearchAsItWas) {
 
 TEST(UciLines, SeveralLinesBestFirstAtEveryDepth) {
   Session s;
-  start_uci(s);
-  std::string out = search(s, std::string("setoption name MultiPV value 3\nposition fen ") +
+  ASSERT_TRUE(session_uci_start(s, options()));
+  std::string out = session_uci_search(s, std::string("setoption name MultiPV value 3\nposition fen ") +
                                   kMiddlegame + "\ngo depth 6\n");
   std::vector<Line> lines = multipv_lines(out);
   expect_lines_per_depth(lines, 3, 6);
@@ -148,12 +134,12 @@ TEST(UciLines, SeveralLinesBestFirstAtEveryDepth) {
   EXPECT_EQ(best_move(out), lines[lines.size() - 3].first) << out;
 
   // More lines asked for than there are moves: one per move.
-  out = search(s, std::string("setoption name MultiPV value 10\nposition fen ") +
+  out = session_uci_search(s, std::string("setoption name MultiPV value 10\nposition fen ") +
                       kFourMovesFen + "\ngo depth 4\n");
   expect_lines_per_depth(multipv_lines(out), 4, 4);
 
   // Several lines over the root moves the interface names.
-  out = search(s, "setoption name MultiPV value 4\nposition startpos\n"
+  out = session_uci_search(s, "setoption name MultiPV value 4\nposition startpos\n"
                   "go depth 3 searchmoves e2e4 d2d4\n");
   expect_lines_per_depth(multipv_lines(out), 2, 3);
   session_send(s, "quit\n");
@@ -188,8 +174,8 @@ TEST(UciLines, SearchmovesAndMateLimits) {
   };
   for (const Case& c : cases) {
     Session s;
-    start_uci(s);
-    const std::string out = search(s, "position " + c.position + "\n" + c.go + "\n");
+    ASSERT_TRUE(session_uci_start(s, options()));
+    const std::string out = session_uci_search(s, "position " + c.position + "\n" + c.go + "\n");
     if (!c.best.empty()) {
       EXPECT_EQ(best_move(out), c.best) << c.go << "\n" << out;
     }
@@ -211,13 +197,13 @@ TEST(UciLines, SearchmovesAndMateLimits) {
 
 TEST(UciLines, StrengthSettingsPlayLegalMovesWithinTheirBudget) {
   Session s;
-  start_uci(s);
+  ASSERT_TRUE(session_uci_start(s, options()));
   session_send(s, "setoption name UCI_LimitStrength value true\n");
   // The budget grows with the setting; the weakest searches a few hundred nodes.
   const std::vector<std::pair<std::string, unsigned long>> budgets = {
       {"1230", 5000}, {"1600", 100000}, {"2240", 400000}};
   for (const auto& [elo, most] : budgets) {
-    const std::string out = search(s, "setoption name UCI_Elo value " + elo + "\nposition fen " +
+    const std::string out = session_uci_search(s, "setoption name UCI_Elo value " + elo + "\nposition fen " +
                                           kMiddlegame +
                                           "\ngo wtime 20000 btime 20000 movestogo 40\n");
     EXPECT_FALSE(best_move(out).empty()) << out;

@@ -17,16 +17,7 @@ RunOptions options() {
 }
 
 void start_uci(Session& s, const std::string& threads) {
-  ASSERT_TRUE(session_start(s, options()));
-  session_send(s, "uci\nsetoption name Threads value " + threads + "\n");
-  ASSERT_TRUE(session_wait_for(s, "uciok\n"));
-}
-
-// Sends `line` and waits for its "bestmove"; the output from `line` on.
-std::string search(Session& s, const std::string& line) {
-  const std::string out = session_uci_search(s, line);
-  EXPECT_TRUE(contains(out, "bestmove ")) << out;
-  return out;
+  ASSERT_TRUE(session_uci_start(s, options(), "setoption name Threads value " + threads + "\n"));
 }
 
 // The program ended well and the sanitizer saw nothing.
@@ -44,11 +35,11 @@ TEST(ThreadedSearch, OnTwoFourAndEightThreadsFromSeveralPositions) {
     Session s;
     start_uci(s, threads);
     for (const MateCase& c : kWacMates) {
-      const std::string out = search(s, "position fen " + std::string(c.fen) + "\ngo depth " +
+      const std::string out = session_uci_search(s, "position fen " + std::string(c.fen) + "\ngo depth " +
                                             std::to_string(2 * c.moves - 1) + "\n");
       EXPECT_TRUE(contains(out, "bestmove " + std::string(c.first))) << threads << " " << out;
     }
-    const std::string out = search(s, "position startpos moves e2e4 e7e5 g1f3\ngo depth 7\n");
+    const std::string out = session_uci_search(s, "position startpos moves e2e4 e7e5 g1f3\ngo depth 7\n");
     EXPECT_TRUE(contains(out, "info depth 7 ")) << out;
     session_send(s, "quit\n");
     expect_clean_end(s);
@@ -58,10 +49,10 @@ TEST(ThreadedSearch, OnTwoFourAndEightThreadsFromSeveralPositions) {
 TEST(ThreadedSearch, StopPonderhitAndQuitEndIt) {
   Session s;
   start_uci(s, "4");
-  search(s, "position startpos\ngo infinite\nisready\nstop\n");
+  session_uci_search(s, "position startpos\ngo infinite\nisready\nstop\n");
   session_send(s, "position startpos moves d2d4\ngo ponder wtime 3000 btime 3000\n");
   usleep(200000);
-  search(s, "ponderhit\n");
+  session_uci_search(s, "ponderhit\n");
   session_send(s, "position startpos moves e2e4\ngo infinite\nisready\n");
   ASSERT_TRUE(session_wait_for(s, "readyok\n"));
   session_send(s, "quit\n");
@@ -74,7 +65,7 @@ TEST(ThreadedSearch, GoAndStopAFewHundredTimes) {
   for (int i = 0; i < 300; i++) {
     session_send(s, "position startpos\ngo infinite\nisready\n");
     ASSERT_TRUE(session_wait_for(s, "readyok\n")) << s.out << s.err;
-    search(s, "stop\n");
+    session_uci_search(s, "stop\n");
   }
   session_send(s, "quit\n");
   expect_clean_end(s);
@@ -88,7 +79,7 @@ TEST(ThreadedSearch, HashAndThreadsChangedBetweenSearches) {
   for (const auto& set : settings) {
     session_send(s, std::string("setoption name Hash value ") + set[0] +
                         "\nsetoption name Threads value " + set[1] + "\nsetoption name Clear Hash\n");
-    const std::string out = search(s, "position startpos moves d2d4 d7d5\ngo depth 6\n");
+    const std::string out = session_uci_search(s, "position startpos moves d2d4 d7d5\ngo depth 6\n");
     EXPECT_TRUE(contains(out, "info depth 6 ")) << out;
   }
   session_send(s, "quit\n");

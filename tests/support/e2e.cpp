@@ -252,11 +252,17 @@ bool session_wait_for(Session& s, const std::string& text) {
   return session_wait_for(s, std::vector<std::string>{text}) == 0;
 }
 
+bool session_uci_start(Session& s, const RunOptions& options, const std::string& with_uci) {
+  if (!session_start(s, options)) return false;
+  session_send(s, "uci\n" + with_uci);
+  return session_wait_for(s, "uciok\n");
+}
+
 std::string session_uci_search(Session& s, const std::string& line) {
   const size_t from = s.out.size();
   session_send(s, line);
-  session_wait_for(s, "bestmove ");
-  session_wait_for(s, "\n");
+  EXPECT_TRUE(session_wait_for(s, "bestmove ")) << s.out.substr(from);
+  EXPECT_TRUE(session_wait_for(s, "\n"));
   return s.out.substr(from);
 }
 

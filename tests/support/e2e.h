@@ -72,8 +72,11 @@ bool session_wait_for_file(Session& s, const std::string& name, const std::strin
 // Ends standard input (when options.close_input), waits for the program to end and
 // collects what run_program collects.
 RunResult session_finish(Session& s);
+// Starts the program and finishes the UCI handshake, sending `with_uci` (options to set, say)
+// right after "uci"; false when the program never answered "uciok".
+bool session_uci_start(Session& s, const RunOptions& options, const std::string& with_uci = "");
 // Sends a UCI `line` (a "go" and what comes before it) and waits for the whole "bestmove"
-// line it brings; the output from `line` on.
+// line it brings, failing the test when it does not come; the output from `line` on.
 std::string session_uci_search(Session& s, const std::string& line);
 
 // The log with the "%010ld.%06ld: " timestamp at the start of each line removed.
