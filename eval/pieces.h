@@ -7,6 +7,10 @@
 #include "eval/eval.h"
 #include "eval/xray.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr BitBoard kEdgeRing = 0xFF818181818181FFULL;
 
@@ -134,24 +138,79 @@ inline int QueenTerm(const Board& b, const SearchParams& params, int S,
   return s;
 }
 
-inline int DevelopmentTerm(const Board& b, const SearchParams&, int S) {
+// The men that have moved at least once and at least twice, as sets, from the move counts of
+// the board: one pass of vector compares over the 64 counts instead of a load per man.
+struct MovedMen {
+  BitBoard once, twice;
+};
+
+// The set with square sq where `natural` has bit sq (the board's sets hold square 0 in the
+// top bit).
+inline BitBoard SquareOrder(uint64_t natural) {
+  uint64_t x = __builtin_bswap64(natural);
+  x = ((x >> 1) & 0x5555555555555555ULL) | ((x & 0x5555555555555555ULL) << 1);
+  x = ((x >> 2) & 0x3333333333333333ULL) | ((x & 0x3333333333333333ULL) << 2);
+  return ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((x & 0x0F0F0F0F0F0F0F0FULL) << 4);
+}
+
+inline MovedMen MovedMenOf(const Board& b) {
+#ifdef __SSE2__
+  const __m128i* mv = reinterpret_cast<const __m128i*>(b.mvboard);
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1);
+  uint64_t once = 0, twice = 0;
+  for (int i = 0; i < 4; i++) {  // 16 squares a round
+    const __m128i v0 = _mm_loadu_si128(mv + 4 * i), v1 = _mm_loadu_si128(mv + 4 * i + 1);
+    const __m128i v2 = _mm_loadu_si128(mv + 4 * i + 2), v3 = _mm_loadu_si128(mv + 4 * i + 3);
+    const __m128i o = _mm_packs_epi16(
+        _mm_packs_epi32(_mm_cmpgt_epi32(v0, zero), _mm_cmpgt_epi32(v1, zero)),
+        _mm_packs_epi32(_mm_cmpgt_epi32(v2, zero), _mm_cmpgt_epi32(v3, zero)));
+    const __m128i t = _mm_packs_epi16(
+        _mm_packs_epi32(_mm_cmpgt_epi32(v0, one), _mm_cmpgt_epi32(v1, one)),
+        _mm_packs_epi32(_mm_cmpgt_epi32(v2, one), _mm_cmpgt_epi32(v3, one)));
+    once |= (uint64_t)(uint32_t)_mm_movemask_epi8(o) << (16 * i);
+    twice |= (uint64_t)(uint32_t)_mm_movemask_epi8(t) << (16 * i);
+  }
+  return {SquareOrder(once), SquareOrder(twice)};
+#else
+  MovedMen m = {0, 0};
+  for (BitBoard set = b.blocker; set;) {
+    const int sq = PopLast(set);
+    if (b.mvboard[sq] > 0) m.once |= sqbit(sq);
+    if (b.mvboard[sq] > 1) m.twice |= sqbit(sq);
+  }
+  return m;
+#endif
+}
+
+// Whether DevelopmentTerm of `side` reads the moved men.
+inline bool DevelopmentCounts(const Board& b, int S) {
+  return !b.castled[S] && b.plycount <= 37;
+}
+
+inline int DevelopmentTerm(const Board& b, int S, const MovedMen& moved) {
   constexpr BitBoard kKnightHome[2] = {sqbit(B1) | sqbit(G1), sqbit(B8) | sqbit(G8)};
   constexpr BitBoard kBishopHome[2] = {sqbit(C1) | sqbit(F1), sqbit(C8) | sqbit(F8)};
   const BitBoard* own = b.pieceset[S];
   // The two home sets are disjoint, so one count covers both.
   int s = -8 * bitcount((own[2] & kKnightHome[S]) | (own[3] & kBishopHome[S]));
-  if (b.castled[S] || b.plycount > 37) return s;
+  if (!DevelopmentCounts(b, S)) return s;
   s -= 8;
   const int32_t* mv = b.mvboard;
   if (mv[b.kingsq[S]] > 0) s -= 20;
-  int rooks = 0, minors = 0, pawns = 0;
-  for (BitBoard set = own[4]; set;) rooks += mv[PopLast(set)] > 0;
   if (own[5] && mv[leadz(own[5])] > 0) s -= 40;
-  for (BitBoard set = own[2] | own[3]; set;) minors += mv[PopLast(set)] > 1;
+  const int rooks = bitcount(own[4] & moved.once);
+  const int minors = bitcount((own[2] | own[3]) & moved.twice);
   // Wing pawns (files a, b, g, h) pay for one move, centre pawns for a second.
   constexpr BitBoard kWings = 0xC3C3C3C3C3C3C3C3ULL;
-  for (BitBoard set = own[1] & kWings; set;) pawns += mv[PopLast(set)] > 0;
-  for (BitBoard set = own[1] & ~kWings; set;) pawns += mv[PopLast(set)] > 1;
+  const int pawns = bitcount(own[1] & ((kWings & moved.once) | (~kWings & moved.twice)));
   return s - 20 * rooks - 7 * minors - 6 * pawns;
+}
+
+// DevelopmentTerm of S less that of its opponent, the moved men found only when one of them
+// counts them.
+inline int DevelopmentDifference(const Board& b, int S) {
+  const bool counts = DevelopmentCounts(b, 0) || DevelopmentCounts(b, 1);
+  const MovedMen moved = counts ? MovedMenOf(b) : MovedMen{0, 0};
+  return DevelopmentTerm(b, S, moved) - DevelopmentTerm(b, S ^ 1, moved);
 }
 }  // namespace
