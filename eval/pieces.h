@@ -144,33 +144,25 @@ struct MovedMen {
   BitBoard once, twice;
 };
 
-// The set with square sq where `natural` has bit sq (the board's sets hold square 0 in the
-// top bit).
-inline BitBoard SquareOrder(uint64_t natural) {
-  uint64_t x = __builtin_bswap64(natural);
-  x = ((x >> 1) & 0x5555555555555555ULL) | ((x & 0x5555555555555555ULL) << 1);
-  x = ((x >> 2) & 0x3333333333333333ULL) | ((x & 0x3333333333333333ULL) << 2);
-  return ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((x & 0x0F0F0F0F0F0F0F0FULL) << 4);
-}
-
 inline MovedMen MovedMenOf(const Board& b) {
 #ifdef __SSE2__
-  const __m128i* mv = reinterpret_cast<const __m128i*>(b.mvboard);
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1);
+  // The counts of four squares in descending order.
+  const auto down = [&b](int sq) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.mvboard + sq));
+    return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+  };
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
   uint64_t once = 0, twice = 0;
-  for (int i = 0; i < 4; i++) {  // 16 squares a round
-    const __m128i v0 = _mm_loadu_si128(mv + 4 * i), v1 = _mm_loadu_si128(mv + 4 * i + 1);
-    const __m128i v2 = _mm_loadu_si128(mv + 4 * i + 2), v3 = _mm_loadu_si128(mv + 4 * i + 3);
-    const __m128i o = _mm_packs_epi16(
-        _mm_packs_epi32(_mm_cmpgt_epi32(v0, zero), _mm_cmpgt_epi32(v1, zero)),
-        _mm_packs_epi32(_mm_cmpgt_epi32(v2, zero), _mm_cmpgt_epi32(v3, zero)));
-    const __m128i t = _mm_packs_epi16(
-        _mm_packs_epi32(_mm_cmpgt_epi32(v0, one), _mm_cmpgt_epi32(v1, one)),
-        _mm_packs_epi32(_mm_cmpgt_epi32(v2, one), _mm_cmpgt_epi32(v3, one)));
-    once |= (uint64_t)(uint32_t)_mm_movemask_epi8(o) << (16 * i);
-    twice |= (uint64_t)(uint32_t)_mm_movemask_epi8(t) << (16 * i);
+  for (int i = 0; i < 4; i++) {  // squares 63 - 16i down to 48 - 16i, bit 16i up
+    const int top = 60 - 16 * i;
+    // Saturating packs keep every count's order against 0 and 1.
+    const __m128i counts =
+        _mm_packs_epi16(_mm_packs_epi32(down(top), down(top - 4)),
+                        _mm_packs_epi32(down(top - 8), down(top - 12)));
+    once |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpgt_epi8(counts, zero)) << (16 * i);
+    twice |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpgt_epi8(counts, one)) << (16 * i);
   }
-  return {SquareOrder(once), SquareOrder(twice)};
+  return {once, twice};
 #else
   MovedMen m = {0, 0};
   for (BitBoard set = b.blocker; set;) {

@@ -45,15 +45,17 @@ int DevelopmentReference(const Board& b, int S) {
   return s - 20 * rooks - 7 * minors - 6 * pawns;
 }
 
-// The position's own move counts, then made-up counts of 0 to 3 on every square (the
-// thresholds are 1 and 2), each with neither side castled and the ply count low.
+// The position's own move counts, then made-up counts on every square around the thresholds
+// 1 and 2 and past what a byte or a 16-bit number holds, each with neither side castled and
+// the ply count low.
+const int32_t kCounts[8] = {0, 1, 2, 3, 1, 0, 256, 70000};
 std::string DevelopmentDiffers(const Board& pos, Lcg& rng) {
   Board b = pos;
   for (int round = 0; round < 4; round++) {
     if (round > 0) {
       b.castled[0] = b.castled[1] = 0;
       b.plycount = rng.Next(40);
-      for (int sq = 0; sq < 64; sq++) b.mvboard[sq] = rng.Next(4);
+      for (int sq = 0; sq < 64; sq++) b.mvboard[sq] = kCounts[rng.Next(8)];
     }
     for (int S = 0; S < 2; S++)
       if (ScoreDev(b, EvalTest::Params(), S) != DevelopmentReference(b, S))
