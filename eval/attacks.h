@@ -53,12 +53,23 @@ inline void AttackMaps(const Board& b) {
   }
 }
 
-// Pins by the sliders of one kind (`code`) against the targets of that kind.
+// The true attacks AttackMaps left for the slider of kind `code` on sq.
+inline BitBoard SeenBy(int code, int sq) {
+  if (code == 3) return SlideAtaks[sq][0];
+  if (code == 4) return SlideAtaks[sq][1];
+  return SlideAtaks[sq][0] | SlideAtaks[sq][1];
+}
+
+// Pins by the sliders of one kind (`code`) against the targets of that kind. The pinned man
+// is the first man the slider sees on its line, and the target is not seen: a slider that
+// sees no enemy man pins nothing, and a target it sees has no man before it.
 inline void PinsBy(const Board& b, int code, BitBoard sliders, BitBoard targets, int enemy,
                    BitBoard& out) {
   while (sliders) {
     const int sq = PopLast(sliders);
-    PinsFrom(b, sq, targets & bitboards.StepTargets[code][sq], enemy, out);
+    const BitBoard seen = SeenBy(code, sq);
+    if (!(seen & b.friends[enemy])) continue;
+    PinsFrom(b, sq, targets & bitboards.StepTargets[code][sq] & ~seen, enemy, out);
   }
 }
 

@@ -75,4 +75,55 @@ TEST_F(EvalTest, DevelopmentCountsTheMovedMenAsALoadPerManDid) {
   }
 }
 
+void PinsFromReference(const Board& b, int from, BitBoard targets, int enemy, BitBoard& out) {
+  while (targets) {
+    const int t = PopFirst(targets);
+    const BitBoard between = bitboards.LineTo[from][t] & bitboards.SquareClear[t] & b.blocker;
+    if ((between & b.friends[enemy]) && !(between & (between - 1))) out |= between;
+  }
+}
+
+BitBoard PinsReference(const Board& b) {
+  BitBoard out = 0;
+  for (int c = 0; c < 2; c++) {
+    const int o = c ^ 1;
+    const BitBoard* their = b.pieceset[o];
+    const BitBoard undefended = ~Ataks[o][0];
+    const BitBoard targets[6] = {
+        0, 0, 0,
+        their[5] | their[4] | their[6] | ((their[2] | their[3]) & undefended),
+        their[6] | their[5] | ((their[4] | their[3] | their[2]) & undefended),
+        their[6] | ((their[2] | their[3] | their[4] | their[5]) & undefended)};
+    for (int code = 3; code <= 5; code++)
+      for (BitBoard set = b.pieceset[c][code]; set;) {
+        const int sq = PopFirst(set);
+        PinsFromReference(b, sq, targets[code] & bitboards.StepTargets[code][sq], o, out);
+      }
+  }
+  return out;
+}
+
+std::string PinsDiffer(const Board& b) {
+  GenAtaks(b);
+  BitBoard out = 0;
+  FindPins(b, out);
+  return out == PinsReference(b) ? "" : "pins differ";
+}
+
+TEST_F(EvalTest, PinsAreTheSingleEnemyMenBetweenASliderAndItsTargets) {
+  // Pins of every kind: a knight on the bishop's diagonal to the queen, rook and king lines.
+  const char* const pinned_roots[] = {
+      "4k3/4r3/8/1b6/8/3N4/8/r3K2Q w - - 0 1",
+      "3qk3/8/1b3n2/8/3B4/4R3/2N5/3QK3 b - - 0 1",
+  };
+  for (const char* fen : pinned_roots) {
+    Board b = Pos(fen);
+    EXPECT_EQ(TreeFirstFailure(b, 3, PinsDiffer), "") << fen;
+  }
+  for (const char* fen : kRoots) {
+    Board b = Pos(fen);
+    EXPECT_EQ(TreeFirstFailure(b, 3, PinsDiffer), "") << fen;
+  }
+}
+
 }  // namespace
