@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "eval/pawns.h"
 #include "tests/eval_fixture.h"
 #include "tests/tree_walk.h"
 
@@ -25,6 +26,81 @@ struct Lcg {
     return (int)((state >> 16) % (uint32_t)n);
   }
 };
+
+int AheadReference(int side, int sq) {
+  const int t = side == 0 ? sq + 8 : sq - 8;
+  return (t < 0 || t > 63) ? -1 : t;
+}
+bool OutnumberedReference(const Board& b, int S, int sq) {
+  return (b.pieceset[S ^ 1][1] & bitboards.StepTargets[ptype[S]][sq]) != 0;
+}
+int PawnStructureReference(const Board& b, const SearchParams& params, int S, BitBoard& pass,
+                  BitBoard& weak) {
+  const int X = S ^ 1;
+  const BitBoard P = b.pieceset[S][1];
+  const BitBoard E = b.pieceset[X][1];
+  const BitBoard all_pawns = P | E;
+  const int phase = b.phase;
+  int s = 0;
+  pass = weak = 0;
+
+  for (BitBoard set = P; set;) {
+    const int q = PopFirst(set);
+    const BitBoard file = bitboards.FileMask[SquareFile(q)];
+    s += PawnSq[S][q];
+
+    const BitBoard zone = bitboards.PassedZone[S][q];
+    if (!(E & zone) && !(P & zone & file)) {
+      pass |= sqbit(q);
+      s += Passed[S][SquareRank(q)] * phase / 12;
+    }
+
+    const int stop = AheadReference(S, q);
+    bool weak_now = false;
+    if (stop >= 0 && !(P & bitboards.PassedZone[X][stop] & ~file) &&
+        !(all_pawns & sqbit(stop)) && OutnumberedReference(b, S, stop)) {
+      weak |= sqbit(q);
+      s -= 8 + phase;
+      weak_now = true;
+    }
+    if (!weak_now && (sqbit(q) & brank7[X])) {
+      const int dbl = AheadReference(S, stop);
+      if (!(P & bitboards.PassedZone[X][dbl] & ~file) && OutnumberedReference(b, S, dbl)) {
+        weak |= sqbit(q);
+        s -= 8 + phase;
+      }
+    }
+
+    const BitBoard hits = bitboards.StepTargets[ptype[S]][q];
+    if ((hits & E) && (hits & P)) s -= 18;
+  }
+
+  // Doubled: once per file holding two or more pawns (a pawn above another).
+  BitBoard above = P >> 8;  // the squares above a pawn of S on its file
+  above |= above >> 8;
+  above |= above >> 16;
+  above |= above >> 32;
+  s -= (8 + phase) * bitcount(FilesOf(P & above));
+  // Isolated: every pawn of a file whose neighbouring files hold none.
+  const unsigned files = FilesOf(P);
+  for (unsigned isolated = files & ~((files << 1) | (files >> 1)) & 0xFF; isolated;
+       isolated &= isolated - 1) {
+    const int f = 7 - __builtin_ctz(isolated);
+    const BitBoard on_file = P & bitboards.FileMask[f];
+    weak |= on_file;
+    s -= bitcount(on_file) * ((E & bitboards.FileMask[f]) ? IsolaniEnemy[f] : IsolaniOpen[f]);
+  }
+
+  if (S == params.root_side) {
+    if (bitcount(P) == 8) s -= 10;
+    const BitBoard wall = bitboards.StonewallMask[X];
+    if ((E & wall) == wall) s -= 10;
+    const BitBoard stops = S == 0 ? (P >> 8) : (P << 8);
+    const int rams = bitcount(E & stops & bitboards.RingMask[5]);
+    if (rams > 1) s -= 10 * rams;
+  }
+  return s;
+}
 
 int DevelopmentReference(const Board& b, int S) {
   const BitBoard knight_home[2] = {Squares({B1, G1}), Squares({B8, G8})};
@@ -123,6 +199,42 @@ TEST_F(EvalTest, PinsAreTheSingleEnemyMenBetweenASliderAndItsTargets) {
   for (const char* fen : kRoots) {
     Board b = Pos(fen);
     EXPECT_EQ(TreeFirstFailure(b, 3, PinsDiffer), "") << fen;
+  }
+}
+
+// The structure of each side's pawns at every phase and for either side at the root.
+std::string PawnsDiffer(const Board& pos) {
+  Board b = pos;
+  for (int phase = 0; phase <= 8; phase++) {
+    b.phase = phase;
+    for (int root = 0; root < 2; root++) {
+      const SearchParams params = EvalTest::Params(1, root);
+      for (int S = 0; S < 2; S++) {
+        BitBoard pass, weak, pass_ref, weak_ref;
+        const int s = PawnStructure(b, params, S, pass, weak);
+        if (s != PawnStructureReference(b, params, S, pass_ref, weak_ref) || pass != pass_ref ||
+            weak != weak_ref)
+          return "pawn structure of side " + std::to_string(S) + " differs at phase " +
+                 std::to_string(phase);
+      }
+    }
+  }
+  return "";
+}
+
+TEST_F(EvalTest, PawnStructureFromSetsAsFromEachPawn) {
+  // Backward pawns on the first rank and beyond, levers, doubled, isolated and passed pawns.
+  const char* const pawn_roots[] = {
+      "4k3/p1p3pp/1p1p4/2P1p3/1P2P1P1/P4p2/3P1P1P/4K3 w - - 0 1",
+      "4k3/pp1p1p2/2p3p1/4P2p/2P3P1/1P1P4/P6P/4K3 b - - 0 1",
+  };
+  for (const char* fen : pawn_roots) {
+    Board b = Pos(fen);
+    EXPECT_EQ(TreeFirstFailure(b, 3, PawnsDiffer), "") << fen;
+  }
+  for (const char* fen : kRoots) {
+    Board b = Pos(fen);
+    EXPECT_EQ(TreeFirstFailure(b, 2, PawnsDiffer), "") << fen;
   }
 }
 
