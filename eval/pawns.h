@@ -37,6 +37,41 @@ inline unsigned FilesOf(BitBoard set) {
   return (unsigned)(set & 0xFF);
 }
 
+// Doubled and isolated pawns, and the pawn formation of the side to move at the root: the
+// terms of whole files. Isolated pawns are added to `weak`.
+int PawnFileTerms(const Board& b, const SearchParams& params, int S, BitBoard& weak) {
+  const int X = S ^ 1;
+  const BitBoard P = b.pieceset[S][1];
+  const BitBoard E = b.pieceset[X][1];
+  const int phase = b.phase;
+  int s = 0;
+  // Doubled: once per file holding two or more pawns (a pawn above another).
+  BitBoard above = P >> 8;  // the squares above a pawn of S on its file
+  above |= above >> 8;
+  above |= above >> 16;
+  above |= above >> 32;
+  s -= (8 + phase) * bitcount(FilesOf(P & above));
+  // Isolated: every pawn of a file whose neighbouring files hold none.
+  const unsigned files = FilesOf(P);
+  for (unsigned isolated = files & ~((files << 1) | (files >> 1)) & 0xFF; isolated;
+       isolated &= isolated - 1) {
+    const int f = 7 - __builtin_ctz(isolated);
+    const BitBoard on_file = P & bitboards.FileMask[f];
+    weak |= on_file;
+    s -= bitcount(on_file) * ((E & bitboards.FileMask[f]) ? IsolaniEnemy[f] : IsolaniOpen[f]);
+  }
+
+  if (S == params.root_side) {
+    if (bitcount(P) == 8) s -= 10;
+    const BitBoard wall = bitboards.StonewallMask[X];
+    if ((E & wall) == wall) s -= 10;
+    const BitBoard stops = S == 0 ? (P >> 8) : (P << 8);
+    const int rams = bitcount(E & stops & bitboards.RingMask[5]);
+    if (rams > 1) s -= 10 * rams;
+  }
+  return s;
+}
+
 // Steps 3 to 5 of the pawn score: the part kept in the pawn hash table.
 int PawnStructure(const Board& b, const SearchParams& params, int S, BitBoard& pass,
                   BitBoard& weak) {
@@ -68,31 +103,7 @@ int PawnStructure(const Board& b, const SearchParams& params, int S, BitBoard& p
   // Attacking an enemy pawn while defending an own one.
   s -= 18 * bitcount(P & PawnAttacks(X, E) & PawnAttacks(X, P));
 
-  // Doubled: once per file holding two or more pawns (a pawn above another).
-  BitBoard above = P >> 8;  // the squares above a pawn of S on its file
-  above |= above >> 8;
-  above |= above >> 16;
-  above |= above >> 32;
-  s -= (8 + phase) * bitcount(FilesOf(P & above));
-  // Isolated: every pawn of a file whose neighbouring files hold none.
-  const unsigned files = FilesOf(P);
-  for (unsigned isolated = files & ~((files << 1) | (files >> 1)) & 0xFF; isolated;
-       isolated &= isolated - 1) {
-    const int f = 7 - __builtin_ctz(isolated);
-    const BitBoard on_file = P & bitboards.FileMask[f];
-    weak |= on_file;
-    s -= bitcount(on_file) * ((E & bitboards.FileMask[f]) ? IsolaniEnemy[f] : IsolaniOpen[f]);
-  }
-
-  if (S == params.root_side) {
-    if (bitcount(P) == 8) s -= 10;
-    const BitBoard wall = bitboards.StonewallMask[X];
-    if ((E & wall) == wall) s -= 10;
-    const BitBoard stops = S == 0 ? (P >> 8) : (P << 8);
-    const int rams = bitcount(E & stops & bitboards.RingMask[5]);
-    if (rams > 1) s -= 10 * rams;
-  }
-  return s;
+  return s + PawnFileTerms(b, params, S, weak);
 }
 
 // Pawns of S on f6 or c6 (black: f3, c3) wedged next to the enemy king on its first ranks.

@@ -18,6 +18,15 @@ const char* const kRoots[] = {
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
 };
 
+// Expects `check` to give "" on every position up to `depth` plies below each root.
+template <size_t N, typename Check>
+void TreesAgree(const char* const (&roots)[N], int depth, Check check) {
+  for (const char* fen : roots) {
+    Board b = EvalTest::Pos(fen);
+    EXPECT_EQ(TreeFirstFailure(b, depth, check), "") << fen;
+  }
+}
+
 // A small deterministic generator for the move counts the tests make up.
 struct Lcg {
   uint32_t state;
@@ -75,31 +84,7 @@ int PawnStructureReference(const Board& b, const SearchParams& params, int S, Bi
     if ((hits & E) && (hits & P)) s -= 18;
   }
 
-  // Doubled: once per file holding two or more pawns (a pawn above another).
-  BitBoard above = P >> 8;  // the squares above a pawn of S on its file
-  above |= above >> 8;
-  above |= above >> 16;
-  above |= above >> 32;
-  s -= (8 + phase) * bitcount(FilesOf(P & above));
-  // Isolated: every pawn of a file whose neighbouring files hold none.
-  const unsigned files = FilesOf(P);
-  for (unsigned isolated = files & ~((files << 1) | (files >> 1)) & 0xFF; isolated;
-       isolated &= isolated - 1) {
-    const int f = 7 - __builtin_ctz(isolated);
-    const BitBoard on_file = P & bitboards.FileMask[f];
-    weak |= on_file;
-    s -= bitcount(on_file) * ((E & bitboards.FileMask[f]) ? IsolaniEnemy[f] : IsolaniOpen[f]);
-  }
-
-  if (S == params.root_side) {
-    if (bitcount(P) == 8) s -= 10;
-    const BitBoard wall = bitboards.StonewallMask[X];
-    if ((E & wall) == wall) s -= 10;
-    const BitBoard stops = S == 0 ? (P >> 8) : (P << 8);
-    const int rams = bitcount(E & stops & bitboards.RingMask[5]);
-    if (rams > 1) s -= 10 * rams;
-  }
-  return s;
+  return s + PawnFileTerms(b, params, S, weak);
 }
 
 int DevelopmentReference(const Board& b, int S) {
@@ -143,12 +128,7 @@ std::string DevelopmentDiffers(const Board& pos, Lcg& rng) {
 
 TEST_F(EvalTest, DevelopmentCountsTheMovedMenAsALoadPerManDid) {
   Lcg rng = {12345};
-  for (const char* fen : kRoots) {
-    Board b = Pos(fen);
-    EXPECT_EQ(TreeFirstFailure(b, 2, [&rng](const Board& p) { return DevelopmentDiffers(p, rng); }),
-              "")
-        << fen;
-  }
+  TreesAgree(kRoots, 2, [&rng](const Board& p) { return DevelopmentDiffers(p, rng); });
 }
 
 void PinsFromReference(const Board& b, int from, BitBoard targets, int enemy, BitBoard& out) {
@@ -187,19 +167,22 @@ std::string PinsDiffer(const Board& b) {
 }
 
 TEST_F(EvalTest, PinsAreTheSingleEnemyMenBetweenASliderAndItsTargets) {
-  // Pins of every kind: a knight on the bishop's diagonal to the queen, rook and king lines.
+  // Rook pins against the king (e2, d1; e7), a bishop pinned on a rook (d4), and two men
+  // between a bishop and its target (c4 and e2).
   const char* const pinned_roots[] = {
-      "4k3/4r3/8/1b6/8/3N4/8/r3K2Q w - - 0 1",
-      "3qk3/8/1b3n2/8/3B4/4R3/2N5/3QK3 b - - 0 1",
+      "4k3/4r3/8/1b6/2N5/8/4B3/r2QK3 w - - 0 1",
+      "3qk3/4n3/1b6/8/3B4/4R3/2N5/3QK3 b - - 0 1",
   };
-  for (const char* fen : pinned_roots) {
-    Board b = Pos(fen);
-    EXPECT_EQ(TreeFirstFailure(b, 3, PinsDiffer), "") << fen;
+  const BitBoard root_pins[] = {Squares({E2, D1}), Squares({E7, D4})};
+  for (int i = 0; i < 2; i++) {
+    const Board b = Pos(pinned_roots[i]);
+    GenAtaks(b);
+    BitBoard out = 0;
+    FindPins(b, out);
+    EXPECT_EQ(out, root_pins[i]) << pinned_roots[i];
   }
-  for (const char* fen : kRoots) {
-    Board b = Pos(fen);
-    EXPECT_EQ(TreeFirstFailure(b, 3, PinsDiffer), "") << fen;
-  }
+  TreesAgree(pinned_roots, 3, PinsDiffer);
+  TreesAgree(kRoots, 3, PinsDiffer);
 }
 
 // The structure of each side's pawns at every phase and for either side at the root.
@@ -228,14 +211,8 @@ TEST_F(EvalTest, PawnStructureFromSetsAsFromEachPawn) {
       "4k3/p1p3pp/1p1p4/2P1p3/1P2P1P1/P4p2/3P1P1P/4K3 w - - 0 1",
       "4k3/pp1p1p2/2p3p1/4P2p/2P3P1/1P1P4/P6P/4K3 b - - 0 1",
   };
-  for (const char* fen : pawn_roots) {
-    Board b = Pos(fen);
-    EXPECT_EQ(TreeFirstFailure(b, 3, PawnsDiffer), "") << fen;
-  }
-  for (const char* fen : kRoots) {
-    Board b = Pos(fen);
-    EXPECT_EQ(TreeFirstFailure(b, 2, PawnsDiffer), "") << fen;
-  }
+  TreesAgree(pawn_roots, 3, PawnsDiffer);
+  TreesAgree(kRoots, 2, PawnsDiffer);
 }
 
 }  // namespace
