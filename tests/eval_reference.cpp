@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "eval/king.h"
 #include "eval/pawns.h"
 #include "tests/eval_fixture.h"
 #include "tests/tree_walk.h"
@@ -88,8 +89,8 @@ int PawnStructureReference(const Board& b, const SearchParams& params, int S, Bi
 }
 
 int DevelopmentReference(const Board& b, int S) {
-  const BitBoard knight_home[2] = {Squares({B1, G1}), Squares({B8, G8})};
-  const BitBoard bishop_home[2] = {Squares({C1, F1}), Squares({C8, F8})};
+  const BitBoard knight_home[2] = {sqbit(B1) | sqbit(G1), sqbit(B8) | sqbit(G8)};
+  const BitBoard bishop_home[2] = {sqbit(C1) | sqbit(F1), sqbit(C8) | sqbit(F8)};
   const BitBoard* own = b.pieceset[S];
   int s = -8 * bitcount((own[2] & knight_home[S]) | (own[3] & bishop_home[S]));
   if (b.castled[S] || b.plycount > 37) return s;
@@ -173,7 +174,7 @@ TEST_F(EvalTest, PinsAreTheSingleEnemyMenBetweenASliderAndItsTargets) {
       "4k3/4r3/8/1b6/2N5/8/4B3/r2QK3 w - - 0 1",
       "3qk3/4n3/1b6/8/3B4/4R3/2N5/3QK3 b - - 0 1",
   };
-  const BitBoard root_pins[] = {Squares({E2, D1}), Squares({E7, D4})};
+  const BitBoard root_pins[] = {sqbit(E2) | sqbit(D1), sqbit(E7) | sqbit(D4)};
   for (int i = 0; i < 2; i++) {
     const Board b = Pos(pinned_roots[i]);
     GenAtaks(b);
@@ -213,6 +214,23 @@ TEST_F(EvalTest, PawnStructureFromSetsAsFromEachPawn) {
   };
   TreesAgree(pawn_roots, 3, PawnsDiffer);
   TreesAgree(kRoots, 2, PawnsDiffer);
+}
+
+// The king's tables hold what the middlegame king term computed on each call: the blend of
+// the two square tables by phase, and the king's steps onto the rank ahead.
+TEST_F(EvalTest, KingTablesHoldTheBlendAndTheShelterSquares) {
+  for (int sq = 0; sq < 64; sq++) {
+    for (int phase = 0; phase < 6; phase++)
+      EXPECT_EQ(kingBlend.by_phase[phase][sq],
+                (EndingKing[sq] * phase + KingSq[sq] * (6 - phase)) / 6)
+          << sq << " " << phase;
+    for (int S = 0; S < 2; S++) {
+      const int front = S == 0 ? SquareRank(sq) + 1 : SquareRank(sq) - 1;
+      const BitBoard ahead =
+          front >= 0 && front <= 7 ? bitboards.StepTargets[6][sq] & bitboards.RankMask[front] : 0;
+      EXPECT_EQ(kKingFront.squares[S][sq], ahead) << sq << " " << S;
+    }
+  }
 }
 
 }  // namespace
