@@ -138,8 +138,8 @@ inline int QueenTerm(const Board& b, const SearchParams& params, int S,
   return s;
 }
 
-// The men that have moved at least once and at least twice, as sets, from the move counts of
-// the board: one pass of vector compares over the 64 counts instead of a load per man.
+// The squares whose move count is above 0 and above 1, as sets (only those of men are read):
+// one pass of vector compares over the 64 counts instead of a load per man.
 struct MovedMen {
   BitBoard once, twice;
 };
