@@ -62,15 +62,12 @@ int EndgameKing(const Board& b, int S, int K) {
   int s = EndingKing[K] + bitcount(A & bitboards.WithinDist[KX][2]) +
           bitcount(A & bitboards.WithinDist[K][2]) + 4 * bitcount(A) +
           4 * bitcount(A & bitboards.RingMask[4]);
-  for (BitBoard set = b.pieceset[0][1] | b.pieceset[1][1]; set;) {
+  for (BitBoard set = b.pieceset[0][1]; set;) {
     const int q = PopLast(set);
-    if (b.pieceset[0][1] & sqbit(q)) {
-      const int front = q + 8 <= 63 ? q + 8 : q;  // a pawn on the last rank has no front
-      s += 5 - 10 * distance[K][front];
-    } else {
-      s += 5 - distance[K][q];
-    }
+    const int front = q + 8 <= 63 ? q + 8 : q;  // a pawn on the last rank has no front
+    s += 5 - 10 * distance[K][front];
   }
+  for (BitBoard set = b.pieceset[1][1]; set;) s += 5 - distance[K][PopLast(set)];
   if (A & weaked[S ^ 1]) s += 4;
   return s;
 }

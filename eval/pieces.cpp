@@ -14,5 +14,5 @@ int ScoreQ(const Board& b, const SearchParams& p, int S) {
   return QueenTerm(b, p, S, KingZonesOf(b, S));
 }
 int ScoreDev(const Board& b, const SearchParams&, int S) {
-  return DevelopmentTerm(b, S, MovedMenOf(b));
+  return DevelopmentTerm(b, S, MovedMenOf(b), DevelopmentCounts(b, S));
 }

@@ -51,16 +51,51 @@ inline int RookAndPasser(int a, BitBoard passers, BitBoard ranks, int up) {
   return 0;
 }
 
+// The squares a knight on each square attacks, built at compile time.
+constexpr BitBoard KnightSteps(int sq) {
+  constexpr int kSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
+                                {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+  BitBoard set = 0;
+  for (const auto& d : kSteps) {
+    const int f = (sq & 7) + d[0], r = (sq >> 3) + d[1];
+    if (f >= 0 && f <= 7 && r >= 0 && r <= 7) set |= sqbit(8 * r + f);
+  }
+  return set;
+}
+
+constexpr int SetSize(BitBoard set) {
+  int n = 0;
+  for (; set; set &= set - 1) n++;
+  return n;
+}
+
+// The part of a knight's score that depends only on its square: the mobility terms that do
+// not read the kings, and the edge penalty.
+struct KnightPlaceTable {
+  int by_square[64];
+};
+constexpr BitBoard kCentreBlock = 0x00003C3C3C3C0000ULL;  // bitboards.RingMask[4]
+constexpr KnightPlaceTable KnightPlaceMake() {
+  KnightPlaceTable t{};
+  for (int sq = 0; sq < 64; sq++) {
+    const BitBoard steps = KnightSteps(sq);
+    t.by_square[sq] = 4 * SetSize(steps) + 4 * SetSize(steps & kCentreBlock) -
+                      ((kEdgeRing & sqbit(sq)) ? 13 : 0);
+  }
+  return t;
+}
+constexpr KnightPlaceTable kKnightPlace = KnightPlaceMake();
+
 inline int KnightTerm(const Board& b, int S, const KingZones& zones) {
   BitBoard set = b.pieceset[S][2];
   if (!set) return 0;
   int s = -30 * bitcount(set & pinned);
   while (set) {
     const int a = PopLast(set);
-    s += Mobility(bitboards.StepTargets[2][a], zones);
-    if (kEdgeRing & sqbit(a)) s -= 13;
+    const BitBoard A = bitboards.StepTargets[2][a];
+    s += kKnightPlace.by_square[a] + bitcount(A & zones.own) + bitcount(A & zones.their);
     s += OutpostBonus(b, a, S, 10);
-    if (bitboards.StepTargets[2][a] & weaked[S ^ 1]) s += 2;
+    if (A & weaked[S ^ 1]) s += 2;
   }
   return s;
 }
@@ -179,13 +214,14 @@ inline bool DevelopmentCounts(const Board& b, int S) {
   return !b.castled[S] && b.plycount <= 37;
 }
 
-inline int DevelopmentTerm(const Board& b, int S, const MovedMen& moved) {
+// `counts` is DevelopmentCounts(b, S).
+inline int DevelopmentTerm(const Board& b, int S, const MovedMen& moved, bool counts) {
   constexpr BitBoard kKnightHome[2] = {sqbit(B1) | sqbit(G1), sqbit(B8) | sqbit(G8)};
   constexpr BitBoard kBishopHome[2] = {sqbit(C1) | sqbit(F1), sqbit(C8) | sqbit(F8)};
   const BitBoard* own = b.pieceset[S];
   // The two home sets are disjoint, so one count covers both.
   int s = -8 * bitcount((own[2] & kKnightHome[S]) | (own[3] & kBishopHome[S]));
-  if (!DevelopmentCounts(b, S)) return s;
+  if (!counts) return s;
   s -= 8;
   const int32_t* mv = b.mvboard;
   if (mv[b.kingsq[S]] > 0) s -= 20;
@@ -201,8 +237,8 @@ inline int DevelopmentTerm(const Board& b, int S, const MovedMen& moved) {
 // DevelopmentTerm of S less that of its opponent, the moved men found only when one of them
 // counts them.
 inline int DevelopmentDifference(const Board& b, int S) {
-  const bool counts = DevelopmentCounts(b, 0) || DevelopmentCounts(b, 1);
-  const MovedMen moved = counts ? MovedMenOf(b) : MovedMen{0, 0};
-  return DevelopmentTerm(b, S, moved) - DevelopmentTerm(b, S ^ 1, moved);
+  const bool own = DevelopmentCounts(b, S), their = DevelopmentCounts(b, S ^ 1);
+  const MovedMen moved = own || their ? MovedMenOf(b) : MovedMen{0, 0};
+  return DevelopmentTerm(b, S, moved, own) - DevelopmentTerm(b, S ^ 1, moved, their);
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "eval/king.h"
 #include "eval/pawns.h"
+#include "eval/pieces.h"
 #include "tests/eval_fixture.h"
 #include "tests/tree_walk.h"
 
@@ -230,6 +231,18 @@ TEST_F(EvalTest, KingTablesHoldTheBlendAndTheShelterSquares) {
           front >= 0 && front <= 7 ? bitboards.StepTargets[6][sq] & bitboards.RankMask[front] : 0;
       EXPECT_EQ(kKingFront.squares[S][sq], ahead) << sq << " " << S;
     }
+  }
+}
+
+// The knight's table holds what the knight term computed for each square: its attacks and
+// those in the centre, each counted four times, and the edge penalty.
+TEST_F(EvalTest, KnightTableHoldsTheSquareTermsOfEachSquare) {
+  for (int sq = 0; sq < 64; sq++) {
+    const BitBoard A = bitboards.StepTargets[2][sq];
+    const int edge = (bitboards.RingMask[3] & sqbit(sq)) ? 13 : 0;
+    EXPECT_EQ(kKnightPlace.by_square[sq],
+              4 * bitcount(A) + 4 * bitcount(A & bitboards.RingMask[4]) - edge)
+        << sq;
   }
 }
 
