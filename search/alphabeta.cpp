@@ -135,6 +135,13 @@ inline bool QuiesceSkips(const Board& b, const MoveEntry* e, int stand_pat, int 
   return swap < 0 || swap + stand_pat < a - 150;
 }
 
+// The most any capture of the list can win.
+inline int CapturesBound(const Board& b, const MoveList& list) {
+  int most = SwapBound(b, list.moves[0].move);
+  for (int i = 1; i < list.count; i++) most = Max(most, SwapBound(b, list.moves[i].move));
+  return most;
+}
+
 }  // namespace
 
 int SearchPVS(Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
@@ -373,7 +380,7 @@ int Quiesce(Board& b, const SearchParams& params, SearchData& data, SearchStats&
   data.ply_incheck[ply] = static_cast<int16_t>(b.incheck);
 
   MoveList list;
-  int best, stand_pat = 0;
+  int best, stand_pat = 0, most = 0;
   if (incheck) {
     GenPseudoCheckEscapes(b, list);
     if (list.count == 0) return ply - 10001;
@@ -385,11 +392,18 @@ int Quiesce(Board& b, const SearchParams& params, SearchData& data, SearchStats&
     GenPseudoCaptures(b, list);
     if (list.count == 0) return best;
     SortCaptures(b, list);
+    most = CapturesBound(b, list);
   }
 
   int a = Max(alpha, best);
   MoveEntry* const end = list.moves + list.count;
   for (MoveEntry* cursor = list.moves; cursor < end; cursor++) {
+    if (!incheck) {
+      // When even the most a capture left can win falls short of the bound, QuiesceSkips
+      // passes over every one of them: their exchanges need not be played out.
+      const int left = cursor + 1 == end ? SwapBound(b, cursor->move) : most;
+      if (left + stand_pat < a - 150) break;
+    }
     MoveEntry* e = incheck ? PickSelect(cursor, end) : PickCapture(b, cursor, end);
     if (!incheck) {
       // Losing captures come last; once one is picked, every one left loses.

@@ -19,14 +19,6 @@ inline bool IsKiller(const SearchData& data, Move id, int ply) {
   return ply > 2 && (id == data.killer1[ply - 2] || id == data.killer2[ply - 2]);
 }
 
-// The most an exchange can win: its first capture (a promotion's gain, an en passant pawn, or
-// the victim), as nothing forces the other side to answer.
-inline int SwapBound(const Board& b, Move m) {
-  if (const int promo = MovePromotion(m)) return Value[promo] - 100;
-  if (m & MoveEnPassant) return 100;
-  return Value[b.cboard[MoveTo(m)]];
-}
-
 inline int PickCaptureScore(const Board& b, Move m) {
   return SwapOff(b, m) * 12 + Value[b.cboard[MoveTo(m)]];
 }
@@ -45,12 +37,24 @@ inline int QuiesceCaptureScore(const Board& b, Move m) {
   return swap < 0 ? -99999 : swap;
 }
 
+// Scores the quiet moves and makes the first choice of the selection rule on the way: the
+// first entry with the greatest score changes places with the first entry.
 void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
+  if (list.count == 0) return;
+  int best = 0, top = 0;
   for (int i = 0; i < list.count; i++) {
     MoveEntry& e = list.moves[i];
-    e.score = CentreScore(e.move) + HistoryScore(data, b.side, e.move);
-    if (MoveIsCastle(e.move)) e.score += 500;
+    int score = CentreScore(e.move) + HistoryScore(data, b.side, e.move);
+    if (MoveIsCastle(e.move)) score += 500;
+    e.score = score;
+    if (i == 0 || score > top) {
+      top = score;
+      best = i;
+    }
   }
+  const MoveEntry chosen = list.moves[best];
+  list.moves[best] = list.moves[0];
+  list.moves[0] = chosen;
 }
 
 // Next entry of the list by the selection rule that is none of the passed-over identities.
@@ -155,6 +159,11 @@ int PhasePick(Board& b, const SearchData& data, PickState& state, MoveEntry*& en
     case PickCaptures:
       if ((entry = PickFrom(state, state.captures, hash, hash, hash,
                             [&b](MoveEntry* cursor, MoveEntry* end) {
+                              // The last capture needs no score of its own to be chosen.
+                              if (cursor + 1 == end) {
+                                cursor->move &= ~MoveScorePending;
+                                return cursor;
+                              }
                               return PickSelectPending(cursor, end, [&b](const MoveEntry& e) {
                                 return PickCaptureScore(b, e.move);
                               });
@@ -185,6 +194,11 @@ int PhasePick(Board& b, const SearchData& data, PickState& state, MoveEntry*& en
       GenPseudoNonCaptures(b, state.quiet);
       ScorePickQuiet(b, data, state.quiet);
       state.cursor = state.quiet.moves;
+      if (state.quiet.count > 0) {
+        entry = state.cursor++;
+        const Move id = entry->move & MoveIdentityMask;
+        if (id != hash && id != killer1 && id != killer2) return 1;
+      }
       [[fallthrough]];
     case PickQuiet:
       return (entry = PickFrom(state, state.quiet, hash, killer1, killer2, PickSelect)) !=

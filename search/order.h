@@ -48,6 +48,15 @@ inline bool MakesPasser(const Board& b, int mover, int to) {
   return mover == pawn && !(bitboards.PassedZone[b.side][to] & b.pieceset[b.side ^ 1][pawn]);
 }
 
+// The most an exchange can win, and so an upper bound of SwapOff: its first capture (a
+// promotion's gain, an en passant pawn, or the victim), as nothing forces the other side to
+// answer.
+inline int SwapBound(const Board& b, Move m) {
+  if (const int promo = MovePromotion(m)) return Value[promo] - 100;
+  if (m & MoveEnPassant) return 100;
+  return Value[b.cboard[MoveTo(m)]];
+}
+
 // Bit 30 of an entry's move, beyond every move bit: the entry's score is an upper bound of its
 // own, which is still to be found.
 constexpr Move MoveScorePending = 0x40000000;
