@@ -6,6 +6,7 @@
 #include "moves/generate.h"
 #include "search/clock.h"
 #include "search/order.h"
+#include "search/quietcheck.h"
 #include "search/swap.h"
 #include "search/table.h"
 #include "search/thinking.h"
@@ -294,6 +295,8 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     return incheck ? ply - 10001 : 0;
   }
 
+  // Below a legal move the other king is never attacked, which QuietMoveChecks needs.
+  const bool quiet_unmade = futility && !SqAtakd(b, b.kingsq[b.side ^ 1], b.side);
   int ct = ChildType(t);
   int best = -kInfinity;
   Move best_move = 0;
@@ -320,6 +323,11 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
       count++;
       mv = e->move;
       const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
+      // A futile plain quiet move is passed over whether it is legal or not, unless it gives
+      // check: only that needs it made.
+      if (quiet_unmade && !passer && alpha >= Balance(b) + margin && QuietMoveIsPlain(b, mv) &&
+          !QuietMoveChecks(b, mv))
+        continue;
       MoveMakeEx(b, data, ply, mv, u);
       if (b.xincheck ||
           (futility && alpha >= BalanceAfterMove(b) + margin && !b.incheck && !passer)) {
