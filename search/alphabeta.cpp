@@ -270,14 +270,22 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     futility = futility && search.FutilityPruning;
   }
 
+  // In futility mode a futile plain quiet move is passed over unless it gives check, and
+  // only that needs it made. Below a legal move the other king is never attacked, which
+  // QuietMoveChecks needs.
+  const bool quiet_unmade = futility && !SqAtakd(b, b.kingsq[b.side ^ 1], b.side);
+
   // The first legal move that is to be searched; in futility mode the futile ones before
-  // it are only counted.
+  // it are only counted, and once one is, whether the others are legal no longer matters.
   UndoRecord u;
   Move mv = 0;
   int legal = 0;
   for (; have; have = PickNext(b, data, state, e, ply, incheck)) {
     mv = e->move;
     const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
+    if (legal > 0 && quiet_unmade && !passer && alpha > Balance(b) + margin &&
+        QuietMoveIsPlain(b, mv) && !QuietMoveChecks(b, mv))
+      continue;
     MoveMakeEx(b, data, ply, mv, u);
     if (b.xincheck) {
       MoveUnMakeEx(b, data, u);
@@ -295,8 +303,6 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     return incheck ? ply - 10001 : 0;
   }
 
-  // Below a legal move the other king is never attacked, which QuietMoveChecks needs.
-  const bool quiet_unmade = futility && !SqAtakd(b, b.kingsq[b.side ^ 1], b.side);
   int ct = ChildType(t);
   int best = -kInfinity;
   Move best_move = 0;
@@ -323,8 +329,6 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
       count++;
       mv = e->move;
       const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
-      // A futile plain quiet move is passed over whether it is legal or not, unless it gives
-      // check: only that needs it made.
       if (quiet_unmade && !passer && alpha >= Balance(b) + margin && QuietMoveIsPlain(b, mv) &&
           !QuietMoveChecks(b, mv))
         continue;
