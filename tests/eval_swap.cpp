@@ -3,7 +3,10 @@
 
 #include "moves/generate.h"
 #include "moves/move.h"
+#include "moves/attack.h"
+#include "moves/notation.h"
 #include "search/swap.h"
+#include "tests/tree_walk.h"
 
 namespace {
 struct SwapCase {
@@ -51,6 +54,115 @@ TEST_F(EvalTest, SwapOffTable) {
   for (const SwapCase& c : kSwapCases) {
     const Board b = Pos(c.fen);
     EXPECT_EQ(SwapOff(b, c.move), c.expected) << c.why << ": " << c.fen;
+  }
+}
+
+// The exchange evaluator as it was before x-ray look-ups were limited to sliders that can
+// join, kept to compare with.
+namespace before {
+// Least valuable attacker of `side` in `set`: pawn first, king last; lowest square first.
+inline int Cheapest(const Board& b, BitBoard set, int side, int& code) {
+  for (code = 1; code <= 6; code++) {
+    const BitBoard s = set & b.pieceset[side][code];
+    if (s) return leadz(s);
+  }
+  code = 0;
+  return -1;
+}
+
+// Every man of either side attacking t, to be split by colour through `friends`; the slide
+// attacks from t are looked up only when a slider stands on those lines.
+inline BitBoard AttackersOfBoth(const Board& b, int t) {
+  const BitBoard (*p)[7] = b.pieceset;
+  BitBoard set = (bitboards.StepTargets[knight][t] & (p[0][knight] | p[1][knight])) |
+                 (bitboards.StepTargets[king][t] & (p[0][king] | p[1][king])) |
+                 (bitboards.StepTargets[ptype[1]][t] & p[0][pawn]) |
+                 (bitboards.StepTargets[ptype[0]][t] & p[1][pawn]);
+  const BitBoard diagonal = p[0][bishop] | p[0][queen] | p[1][bishop] | p[1][queen];
+  if (bitboards.StepTargets[bishop][t] & diagonal) set |= SlideBishop(b, t) & diagonal;
+  const BitBoard straight = p[0][rook] | p[0][queen] | p[1][rook] | p[1][queen];
+  if (bitboards.StepTargets[rook][t] & straight) set |= SlideRook(b, t) & straight;
+  return set;
+}
+
+int SwapOffAsBefore(const Board& b, Move move) {
+  const int t = MoveTo(move), f = MoveFrom(move);
+  const int side = (b.friends[0] & bitboards.SquareBit[f]) ? 0 : 1;
+  const int promo = MovePromotion(move);
+  const int mover = b.cboard[f];
+  const BitBoard attackers = AttackersOfBoth(b, t);
+  BitBoard atk[2];
+  BitBoard own_xray = 0;
+  atk[side ^ 1] = attackers & b.friends[side ^ 1];
+  if (xray[mover]) AddXrayPiece(b, t, f, side, own_xray, atk[side ^ 1]);
+  // A plain capture that nothing can answer wins its victim; the mover's own side need not
+  // be looked at.
+  if (!atk[side ^ 1] && !promo && !(move & MoveEnPassant)) return Value[b.cboard[t]];
+  atk[side] = (attackers & b.friends[side] & bitboards.SquareClear[f]) | own_xray;
+
+  int gain[40];
+  int stake;
+  if (promo) {
+    gain[0] = Value[promo] - 100;
+    stake = Value[promo];
+  } else if (move & MoveEnPassant) {
+    gain[0] = 100;
+    stake = Value[1];
+  } else {
+    gain[0] = Value[b.cboard[t]];
+    stake = Value[mover];
+    if (!atk[side ^ 1]) return gain[0];
+  }
+
+  int n = 1;
+  int c = side ^ 1;
+  while (atk[c] && n < 40) {
+    int code;
+    const int sq = Cheapest(b, atk[c], c, code);
+    if (sq < 0) break;
+    atk[c] &= bitboards.SquareClear[sq];
+    if (xray[code]) AddXrayPiece(b, t, sq, c, atk[c], atk[c ^ 1]);
+    gain[n] = c == side ? gain[n - 1] + stake : gain[n - 1] - stake;
+    stake = Value[code];
+    n++;
+    c ^= 1;
+  }
+  // Back up from the end: at an even index the other side chooses (the smaller), at an odd
+  // index the moving side (the larger).
+  int value = gain[n - 1];
+  for (int k = n - 2; k >= 0; k--) {
+    if (k % 2 == 0)
+      value = gain[k] < value ? gain[k] : value;
+    else
+      value = gain[k] > value ? gain[k] : value;
+  }
+  return value;
+}
+}  // namespace before
+
+// Every move of every position in the tree below each root gets the value it got before.
+TEST_F(EvalTest, SwapOffAgreesWithTheEvaluatorItReplaced) {
+  const char* const roots[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
+      // Batteries of queens, rooks and bishops on one square, and promotions.
+      "1q1r2k1/3r4/1b6/3p4/2P1B3/1Q6/3R4/3R2K1 w - - 0 1",
+      "2r1r1k1/1P1q1P2/8/8/8/8/1Q2B3/1R2R1K1 w - - 0 1",
+      "4k3/2p5/8/3pP3/8/8/8/4K3 w - d6 0 1",
+  };
+  for (const char* fen : roots) {
+    Board b = Pos(fen);
+    const std::string failure = TreeFirstFailure(b, 2, [](Board& p) -> std::string {
+      MoveList list;
+      GenPseudoMoves(p, list);
+      for (int i = 0; i < list.count; i++) {
+        const Move m = list.moves[i].move;
+        if (SwapOff(p, m) != before::SwapOffAsBefore(p, m)) return AlgbrMove(m);
+      }
+      return "";
+    });
+    EXPECT_EQ(failure, "") << fen;
   }
 }
 
