@@ -61,12 +61,27 @@ inline int SwapBound(const Board& b, Move m) {
 // own, which is still to be found.
 constexpr Move MoveScorePending = 0x40000000;
 
+// The first entry with the greatest score from `cursor` (a list entry) to `end`; four
+// entries a round.
+inline MoveEntry* PickFirstBest(MoveEntry* cursor, MoveEntry* end) {
+  MoveEntry* best = cursor;
+  int top = cursor->score;
+  MoveEntry* p = cursor + 1;
+  for (; end - p >= 4; p += 4) {
+    if (p[0].score > top) top = (best = p)->score;
+    if (p[1].score > top) top = (best = p + 1)->score;
+    if (p[2].score > top) top = (best = p + 2)->score;
+    if (p[3].score > top) top = (best = p + 3)->score;
+  }
+  for (; p < end; p++)
+    if (p->score > top) top = (best = p)->score;
+  return best;
+}
+
 // The selection rule: the first entry with the greatest score from `cursor` to the end of
 // the list changes places with the entry at the cursor, which is returned.
 inline MoveEntry* PickSelect(MoveEntry* cursor, MoveEntry* end) {
-  MoveEntry* best = cursor;
-  for (MoveEntry* p = cursor + 1; p < end; p++)
-    if (p->score > best->score) best = p;
+  MoveEntry* const best = PickFirstBest(cursor, end);
   const MoveEntry chosen = *best;
   *best = *cursor;
   *cursor = chosen;
@@ -79,9 +94,7 @@ inline MoveEntry* PickSelect(MoveEntry* cursor, MoveEntry* end) {
 template <typename Exact>
 inline MoveEntry* PickSelectPending(MoveEntry* cursor, MoveEntry* end, Exact exact) {
   for (;;) {
-    MoveEntry* best = cursor;
-    for (MoveEntry* p = cursor + 1; p < end; p++)
-      if (p->score > best->score) best = p;
+    MoveEntry* const best = PickFirstBest(cursor, end);
     if (!(best->move & MoveScorePending)) {
       const MoveEntry chosen = *best;
       *best = *cursor;

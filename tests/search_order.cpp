@@ -138,12 +138,17 @@ TEST_F(OrderTest, QuiescenceCaptureScores) {
 // every score computed first, then the selection rule.
 typedef std::vector<std::pair<Move, int>> Order;
 
+// The selection rule written out plainly: the first of the greatest scores from the cursor
+// on changes places with the entry at the cursor.
 Order SelectAll(MoveList& list) {
   Order out;
   MoveEntry* const end = list.moves + list.count;
   for (MoveEntry* c = list.moves; c < end; c++) {
-    const MoveEntry* e = PickSelect(c, end);
-    out.push_back({e->move, e->score});
+    MoveEntry* best = c;
+    for (MoveEntry* p = c + 1; p < end; p++)
+      if (p->score > best->score) best = p;
+    std::swap(*best, *c);
+    out.push_back({c->move, c->score});
   }
   return out;
 }
@@ -255,6 +260,25 @@ std::string OrdersDiffer(Board& b, SearchData& data) {
   const bool same = QuietStage(b, d, 1) == QuietStageAsBefore(b, d, 1);
   d.hash_move[1] = d.killer1[1] = d.killer2[1] = 0;
   return same ? "" : "quiet stage with a table move and killers differs";
+}
+
+// Lists of every length up to past a few rounds of the scan, with ties.
+TEST_F(OrderTest, PickSelectFollowsTheSelectionRule) {
+  for (int n = 1; n <= 13; n++) {
+    for (int pattern = 0; pattern < 3; pattern++) {
+      MoveList list, copy;
+      list.count = n;
+      for (int i = 0; i < n; i++)
+        list.moves[i] = {MoveBuild(i, 63 - i), (i * (pattern + 5)) % (pattern + 3) - 1};
+      copy = list;
+      Order picked;
+      for (MoveEntry* c = list.moves; c < list.moves + n; c++) {
+        const MoveEntry* e = PickSelect(c, list.moves + n);
+        picked.push_back({e->move, e->score});
+      }
+      EXPECT_EQ(picked, SelectAll(copy)) << n << " entries, pattern " << pattern;
+    }
+  }
 }
 
 TEST_F(OrderTest, CapturesComeInTheOrderOfTheirExchangeValuesComputedBeforehand) {
