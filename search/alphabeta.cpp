@@ -6,7 +6,7 @@
 #include "moves/generate.h"
 #include "search/clock.h"
 #include "search/order.h"
-#include "search/quietcheck.h"
+#include "search/givescheck.h"
 #include "search/swap.h"
 #include "search/table.h"
 #include "search/thinking.h"
@@ -270,10 +270,10 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     futility = futility && search.FutilityPruning;
   }
 
-  // In futility mode a futile plain quiet move is passed over unless it gives check, and
-  // only that needs it made. Below a legal move the other king is never attacked, which
-  // QuietMoveChecks needs.
-  const bool quiet_unmade = futility && !SqAtakd(b, b.kingsq[b.side ^ 1], b.side);
+  // In futility mode a futile plain move is passed over unless it gives check, and only that
+  // needs it made. Below a legal move the other king is never attacked, which PlainMoveChecks
+  // needs.
+  const bool unmade_skips = futility && !SqAtakd(b, b.kingsq[b.side ^ 1], b.side);
 
   // The first legal move that is to be searched; in futility mode the futile ones before
   // it are only counted, and once one is, whether the others are legal no longer matters.
@@ -283,8 +283,8 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
   for (; have; have = PickNext(b, data, state, e, ply, incheck)) {
     mv = e->move;
     const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
-    if (legal > 0 && quiet_unmade && !passer && alpha > Balance(b) + margin &&
-        QuietMoveIsPlain(b, mv) && !QuietMoveChecks(b, mv))
+    if (legal > 0 && unmade_skips && !passer && MoveIsPlain(mv) &&
+        alpha > Balance(b) + Value[b.cboard[MoveTo(mv)]] + margin && !PlainMoveChecks(b, mv))
       continue;
     MoveMakeEx(b, data, ply, mv, u);
     if (b.xincheck) {
@@ -329,8 +329,8 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
       count++;
       mv = e->move;
       const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
-      if (quiet_unmade && !passer && alpha >= Balance(b) + margin && QuietMoveIsPlain(b, mv) &&
-          !QuietMoveChecks(b, mv))
+      if (unmade_skips && !passer && MoveIsPlain(mv) &&
+          alpha >= Balance(b) + Value[b.cboard[MoveTo(mv)]] + margin && !PlainMoveChecks(b, mv))
         continue;
       MoveMakeEx(b, data, ply, mv, u);
       if (b.xincheck ||

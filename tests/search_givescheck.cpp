@@ -1,23 +1,23 @@
-// Checks of quiet moves found without making them, against what making them sets.
+// Checks of plain moves found without making them, against what making them sets.
 #include "tests/search_fixture.h"
 
 #include "moves/attack.h"
 #include "moves/generate.h"
-#include "search/quietcheck.h"
+#include "search/givescheck.h"
 #include "tests/tree_walk.h"
 
 namespace {
 
-class QuietCheckTest : public SearchTest {};
+class GivesCheckTest : public SearchTest {};
 
 std::string ChecksDiffer(Board& b) {
   if (SqAtakd(b, b.kingsq[b.side ^ 1], b.side)) return "";
   MoveList list;
-  GenPseudoNonCaptures(b, list);
+  GenPseudoMoves(b, list);
   for (int i = 0; i < list.count; i++) {
     Move m = list.moves[i].move;
-    if (!QuietMoveIsPlain(b, m)) continue;
-    const bool found = QuietMoveChecks(b, m);
+    if (!MoveIsPlain(m)) continue;
+    const bool found = PlainMoveChecks(b, m);
     UndoRecord u;
     MoveMakeS(b, m, u);
     const bool made = b.incheck != 0;
@@ -27,7 +27,7 @@ std::string ChecksDiffer(Board& b) {
   return "";
 }
 
-TEST_F(QuietCheckTest, AgreesWithMakingTheMove) {
+TEST_F(GivesCheckTest, AgreesWithMakingTheMove) {
   const char* const roots[] = {
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
       "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",

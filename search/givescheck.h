@@ -1,18 +1,17 @@
-// Whether a quiet move gives check, found without making it.
+// Whether a move gives check, found without making it.
 #pragma once
 
 #include "board/board.h"
 #include "moves/move.h"
 
-// A move that only moves a man: no capture, promotion, castling or en passant.
-inline bool QuietMoveIsPlain(const Board& b, Move m) {
-  return !b.cboard[MoveTo(m)] && !(m & (MoveCastle | MoveEnPassant | 0x7000));
-}
+// A move that moves one man and at most takes the man on its destination: no promotion,
+// castling or en passant.
+inline bool MoveIsPlain(Move m) { return !(m & (MoveCastle | MoveEnPassant | 0x7000)); }
 
-// 1 if the plain quiet move m of the side to move leaves the other side's king square
-// attacked (what making it sets as incheck), given that the square is not attacked now: then
-// only the man on its new square, or a slider behind the square it leaves, can attack it.
-inline bool QuietMoveChecks(const Board& b, Move m) {
+// 1 if the plain move m of the side to move leaves the other side's king square attacked
+// (what making it sets as incheck), given that the square is not attacked now: then only the
+// man on its new square, or a slider behind the square it leaves, can attack it.
+inline bool PlainMoveChecks(const Board& b, Move m) {
   const int s = b.side, f = MoveFrom(m), t = MoveTo(m), k = b.kingsq[s ^ 1];
   const int code = b.cboard[f];
   const BitBoard king_bit = bitboards.SquareBit[k];
