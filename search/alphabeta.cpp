@@ -294,6 +294,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     legal++;
     if (futility && alpha > BalanceAfterMove(b) + margin && !b.incheck && !passer) {
       MoveUnMakeEx(b, data, u);
+      state.futile_quiet = unmade_skips && alpha > Balance(b) + margin;
       continue;
     }
     break;
@@ -325,6 +326,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     if (search.MateDistancePruning && best + ply == 10000) break;
     bool searched = false;
     while (!searched) {
+      state.futile_quiet = unmade_skips && alpha >= Balance(b) + margin;
       if (!PickNext(b, data, state, e, ply, incheck)) goto finish;
       count++;
       mv = e->move;

@@ -2,6 +2,7 @@
 #include "search/order.h"
 
 #include "moves/generate.h"
+#include "search/givescheck.h"
 #include "search/swap.h"
 
 namespace {
@@ -55,6 +56,23 @@ void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
   const MoveEntry chosen = list.moves[best];
   list.moves[best] = list.moves[0];
   list.moves[0] = chosen;
+}
+
+// Keeps of the quiet moves only the one a futile node would make, when there is at most one:
+// a move that is not plain, makes a passer or gives check. With more, the list stays whole,
+// as their order depends on all the others.
+void KeepTheOneToMake(const Board& b, MoveList& list) {
+  int kept = -1;
+  for (int i = 0; i < list.count; i++) {
+    const Move m = list.moves[i].move;
+    if (MoveIsPlain(m) && !MakesPasser(b, b.cboard[MoveFrom(m)], MoveTo(m)) &&
+        !PlainMoveChecks(b, m))
+      continue;
+    if (kept >= 0) return;
+    kept = i;
+  }
+  if (kept >= 0) list.moves[0] = list.moves[kept];
+  list.count = kept >= 0 ? 1 : 0;
 }
 
 // Next entry of the list by the selection rule that is none of the passed-over identities.
@@ -132,6 +150,7 @@ void SortRoot(const Board& b, MoveList& list) {
 
 void PickStateInit(PickState& state) {
   state.stage = PickHash;
+  state.futile_quiet = false;
   state.quiet.count = 0;
   state.captures.count = 0;
   state.cursor = state.quiet.moves;
@@ -192,6 +211,7 @@ int PhasePick(Board& b, const SearchData& data, PickState& state, MoveEntry*& en
     case PickGenQuiet:
       state.stage = PickQuiet;
       GenPseudoNonCaptures(b, state.quiet);
+      if (state.futile_quiet) KeepTheOneToMake(b, state.quiet);
       ScorePickQuiet(b, data, state.quiet);
       state.cursor = state.quiet.moves;
       if (state.quiet.count > 0) {
