@@ -38,6 +38,10 @@ inline int QuiesceCaptureScore(const Board& b, Move m) {
   return swap < 0 ? -99999 : swap;
 }
 
+inline int QuietScore(const Board& b, const SearchData& data, Move m) {
+  return CentreScore(m) + HistoryScore(data, b.side, m) + (MoveIsCastle(m) ? 500 : 0);
+}
+
 // Scores the quiet moves and makes the first choice of the selection rule on the way: the
 // first entry with the greatest score changes places with the first entry.
 void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
@@ -45,8 +49,7 @@ void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
   int best = 0, top = 0;
   for (int i = 0; i < list.count; i++) {
     MoveEntry& e = list.moves[i];
-    int score = CentreScore(e.move) + HistoryScore(data, b.side, e.move);
-    if (MoveIsCastle(e.move)) score += 500;
+    const int score = QuietScore(b, data, e.move);
     e.score = score;
     if (i == 0 || score > top) {
       top = score;
@@ -58,21 +61,27 @@ void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
   list.moves[0] = chosen;
 }
 
-// Keeps of the quiet moves only the one a futile node would make, when there is at most one:
-// a move that is not plain, makes a passer or gives check. With more, the list stays whole,
-// as their order depends on all the others.
-void KeepTheOneToMake(const Board& b, MoveList& list) {
-  int kept = -1;
+// Keeps of the quiet moves only those a futile node would make (a move that is not plain,
+// makes a passer or gives check), in their order, when no two of them score the same: then
+// the selection rule hands them out best first whatever else the list holds. Otherwise the
+// list stays whole, as the order of equals depends on every entry.
+void KeepThoseToMake(const Board& b, const SearchData& data, MoveList& list) {
+  constexpr int kMost = 8;
+  MoveEntry kept[kMost];
+  int n = 0;
   for (int i = 0; i < list.count; i++) {
     const Move m = list.moves[i].move;
     if (MoveIsPlain(m) && !MakesPasser(b, b.cboard[MoveFrom(m)], MoveTo(m)) &&
         !PlainMoveChecks(b, m))
       continue;
-    if (kept >= 0) return;
-    kept = i;
+    if (n == kMost) return;
+    const int score = QuietScore(b, data, m);
+    for (int j = 0; j < n; j++)
+      if (kept[j].score == score) return;
+    kept[n++] = {m, score};
   }
-  if (kept >= 0) list.moves[0] = list.moves[kept];
-  list.count = kept >= 0 ? 1 : 0;
+  for (int i = 0; i < n; i++) list.moves[i] = kept[i];
+  list.count = n;
 }
 
 // Next entry of the list by the selection rule that is none of the passed-over identities.
@@ -211,7 +220,7 @@ int PhasePick(Board& b, const SearchData& data, PickState& state, MoveEntry*& en
     case PickGenQuiet:
       state.stage = PickQuiet;
       GenPseudoNonCaptures(b, state.quiet);
-      if (state.futile_quiet) KeepTheOneToMake(b, state.quiet);
+      if (state.futile_quiet) KeepThoseToMake(b, data, state.quiet);
       ScorePickQuiet(b, data, state.quiet);
       state.cursor = state.quiet.moves;
       if (state.quiet.count > 0) {

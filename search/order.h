@@ -22,8 +22,8 @@ enum PickStage : uint32_t {
 struct PickState {
   uint32_t stage;
   // Set by the caller before a pick: every plain quiet move that gives no check and makes no
-  // passer will be passed over unmade, so when the quiet moves are generated only the one
-  // move that needs making is kept, if it is the only one.
+  // passer will be passed over unmade, so when the quiet moves are generated the others may
+  // be all that is kept.
   bool futile_quiet;
   MoveList quiet;     // quiet moves, or the check evasions placed there by the caller
   MoveList captures;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "moves/generate.h"
+#include "moves/attack.h"
+#include "search/givescheck.h"
 #include "search/order.h"
 #include "search/swap.h"
 #include "tests/tree_walk.h"
@@ -241,8 +243,33 @@ std::vector<Move> QuietStage(Board& b, const SearchData& data, int ply) {
   return out;
 }
 
+// At a futile node the quiet moves that need making (not plain, making a passer or giving
+// check) come in the order they have among all the quiet moves.
+std::string FutileOrderDiffers(Board& b, const SearchData& data) {
+  if (SqAtakd(b, b.kingsq[b.side ^ 1], b.side)) return "";
+  std::vector<Move> expected;
+  for (Move m : QuietStage(b, data, 1))
+    if (!MoveIsPlain(m) || MakesPasser(b, b.cboard[MoveFrom(m)], MoveTo(m)) ||
+        PlainMoveChecks(b, m))
+      expected.push_back(m);
+  PickState state;
+  PickStateInit(state);
+  state.futile_quiet = true;
+  std::vector<Move> got;
+  MoveEntry* e = nullptr;
+  while (PhasePick(b, data, state, e, 1)) {
+    const Move m = e->move;
+    if (state.stage == PickQuiet &&
+        (!MoveIsPlain(m) || MakesPasser(b, b.cboard[MoveFrom(m)], MoveTo(m)) ||
+         PlainMoveChecks(b, m)))
+      got.push_back(m);
+  }
+  return got == expected ? "" : "futile quiet order differs";
+}
+
 std::string OrdersDiffer(Board& b, SearchData& data) {
   if (b.incheck) return "";
+  if (const std::string futile = FutileOrderDiffers(b, data); !futile.empty()) return futile;
   if (QuiescenceOrder(b) != QuiescenceOrderAsBefore(b)) return "quiescence order differs";
   if (MovesOf(CaptureStage(b, data)) != MovesOf(CaptureStageAsBefore(b)))
     return "capture stage differs";
