@@ -1,6 +1,9 @@
 // Static exchange values, attack maps, pins, hanging men and the small attack terms.
 #include "tests/eval_fixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "moves/generate.h"
 #include "moves/move.h"
 #include "moves/attack.h"
@@ -58,84 +61,34 @@ TEST_F(EvalTest, SwapOffTable) {
 }
 
 // The exchange evaluator as it was before x-ray look-ups were limited to sliders that can
-// join, kept to compare with.
+// join, kept to compare with: every x-ray looked up, the attack sets from AttackTo, the
+// exchange played out and backed up in its own plain way.
 namespace before {
-// Least valuable attacker of `side` in `set`: pawn first, king last; lowest square first.
-inline int Cheapest(const Board& b, BitBoard set, int side, int& code) {
-  for (code = 1; code <= 6; code++) {
-    const BitBoard s = set & b.pieceset[side][code];
-    if (s) return leadz(s);
-  }
-  code = 0;
-  return -1;
-}
-
-// Every man of either side attacking t, to be split by colour through `friends`; the slide
-// attacks from t are looked up only when a slider stands on those lines.
-inline BitBoard AttackersOfBoth(const Board& b, int t) {
-  const BitBoard (*p)[7] = b.pieceset;
-  BitBoard set = (bitboards.StepTargets[knight][t] & (p[0][knight] | p[1][knight])) |
-                 (bitboards.StepTargets[king][t] & (p[0][king] | p[1][king])) |
-                 (bitboards.StepTargets[ptype[1]][t] & p[0][pawn]) |
-                 (bitboards.StepTargets[ptype[0]][t] & p[1][pawn]);
-  const BitBoard diagonal = p[0][bishop] | p[0][queen] | p[1][bishop] | p[1][queen];
-  if (bitboards.StepTargets[bishop][t] & diagonal) set |= SlideBishop(b, t) & diagonal;
-  const BitBoard straight = p[0][rook] | p[0][queen] | p[1][rook] | p[1][queen];
-  if (bitboards.StepTargets[rook][t] & straight) set |= SlideRook(b, t) & straight;
-  return set;
-}
-
 int SwapOffAsBefore(const Board& b, Move move) {
   const int t = MoveTo(move), f = MoveFrom(move);
   const int side = (b.friends[0] & bitboards.SquareBit[f]) ? 0 : 1;
   const int promo = MovePromotion(move);
   const int mover = b.cboard[f];
-  const BitBoard attackers = AttackersOfBoth(b, t);
-  BitBoard atk[2];
-  BitBoard own_xray = 0;
-  atk[side ^ 1] = attackers & b.friends[side ^ 1];
-  if (xray[mover]) AddXrayPiece(b, t, f, side, own_xray, atk[side ^ 1]);
-  // A plain capture that nothing can answer wins its victim; the mover's own side need not
-  // be looked at.
-  if (!atk[side ^ 1] && !promo && !(move & MoveEnPassant)) return Value[b.cboard[t]];
-  atk[side] = (attackers & b.friends[side] & bitboards.SquareClear[f]) | own_xray;
-
-  int gain[40];
-  int stake;
-  if (promo) {
-    gain[0] = Value[promo] - 100;
-    stake = Value[promo];
-  } else if (move & MoveEnPassant) {
-    gain[0] = 100;
-    stake = Value[1];
-  } else {
-    gain[0] = Value[b.cboard[t]];
-    stake = Value[mover];
-    if (!atk[side ^ 1]) return gain[0];
-  }
-
-  int n = 1;
-  int c = side ^ 1;
-  while (atk[c] && n < 40) {
-    int code;
-    const int sq = Cheapest(b, atk[c], c, code);
-    if (sq < 0) break;
+  BitBoard atk[2] = {AttackTo(b, t, 0), AttackTo(b, t, 1)};
+  atk[side] &= bitboards.SquareClear[f];
+  if (xray[mover]) AddXrayPiece(b, t, f, side, atk[side], atk[side ^ 1]);
+  std::vector<int> gain = {promo                    ? Value[promo] - 100
+                           : move & MoveEnPassant ? 100
+                                                  : Value[b.cboard[t]]};
+  int stake = promo ? Value[promo] : move & MoveEnPassant ? Value[pawn] : Value[mover];
+  for (int c = side ^ 1; atk[c]; c ^= 1) {
+    int code = pawn;
+    while (!(atk[c] & b.pieceset[c][code])) code++;  // the least valuable attacker
+    const int sq = leadz(atk[c] & b.pieceset[c][code]);
     atk[c] &= bitboards.SquareClear[sq];
     if (xray[code]) AddXrayPiece(b, t, sq, c, atk[c], atk[c ^ 1]);
-    gain[n] = c == side ? gain[n - 1] + stake : gain[n - 1] - stake;
+    gain.push_back(c == side ? gain.back() + stake : gain.back() - stake);
     stake = Value[code];
-    n++;
-    c ^= 1;
   }
-  // Back up from the end: at an even index the other side chooses (the smaller), at an odd
-  // index the moving side (the larger).
-  int value = gain[n - 1];
-  for (int k = n - 2; k >= 0; k--) {
-    if (k % 2 == 0)
-      value = gain[k] < value ? gain[k] : value;
-    else
-      value = gain[k] > value ? gain[k] : value;
-  }
+  // Each side in turn stops where it stands better: the other side at an even index.
+  int value = gain.back();
+  for (int k = static_cast<int>(gain.size()) - 2; k >= 0; k--)
+    value = k % 2 == 0 ? std::min(gain[k], value) : std::max(gain[k], value);
   return value;
 }
 }  // namespace before
