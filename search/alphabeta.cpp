@@ -136,13 +136,6 @@ inline bool QuiesceSkips(const Board& b, const MoveEntry* e, int stand_pat, int 
   return swap < 0 || swap + stand_pat < a - 150;
 }
 
-// The most any capture of the list can win.
-inline int CapturesBound(const Board& b, const MoveList& list) {
-  int most = SwapBound(b, list.moves[0].move);
-  for (int i = 1; i < list.count; i++) most = Max(most, SwapBound(b, list.moves[i].move));
-  return most;
-}
-
 }  // namespace
 
 int SearchPVS(Board& b, const SearchParams& params, SearchData& data, SearchStats& stats,
@@ -405,8 +398,7 @@ int Quiesce(Board& b, const SearchParams& params, SearchData& data, SearchStats&
     if (best >= beta) return best;
     GenPseudoCaptures(b, list);
     if (list.count == 0) return best;
-    SortCaptures(b, list);
-    most = CapturesBound(b, list);
+    most = SortCapturesMost(b, list);
   }
 
   int a = Max(alpha, best);

@@ -122,18 +122,24 @@ void SortMoves(const Board& b, const SearchData& data, MoveList& list, int ply) 
   }
 }
 
-void SortCaptures(const Board& b, MoveList& list) {
+int SortCapturesMost(const Board& b, MoveList& list) {
+  int most = 0;
   for (int i = 0; i < list.count; i++) {
     MoveEntry& e = list.moves[i];
     const int mover = b.cboard[MoveFrom(e.move)], victim = b.cboard[MoveTo(e.move)];
+    const int bound = SwapBound(b, e.move);
+    if (i == 0 || bound > most) most = bound;
     if (Value[mover] < Value[victim]) {
       e.score = Value[victim] - Value[mover];
     } else {
-      e.score = SwapBound(b, e.move);
+      e.score = bound;
       e.move |= MoveScorePending;
     }
   }
+  return most;
 }
+
+void SortCaptures(const Board& b, MoveList& list) { SortCapturesMost(b, list); }
 
 MoveEntry* PickCapture(const Board& b, MoveEntry* cursor, MoveEntry* end) {
   return PickSelectPending(cursor, end,

@@ -36,6 +36,8 @@ void SortMoves(const Board& board, const SearchData& data, MoveList& list, int p
 // Scores quiescence captures in place. A capture by a man worth at least its victim gets
 // the bound of its score, marked pending: PickCapture finds its own score once it matters.
 void SortCaptures(const Board& board, MoveList& list);
+// SortCaptures, returning the most any capture of the non-empty list can win (SwapBound).
+int SortCapturesMost(const Board& board, MoveList& list);
 // Scores the legal root moves in place.
 void SortRoot(const Board& board, MoveList& list);
 
