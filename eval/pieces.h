@@ -223,9 +223,8 @@ inline int DevelopmentTerm(const Board& b, int S, const MovedMen& moved, bool co
   int s = -8 * bitcount((own[2] & kKnightHome[S]) | (own[3] & kBishopHome[S]));
   if (!counts) return s;
   s -= 8;
-  const int32_t* mv = b.mvboard;
-  if (mv[b.kingsq[S]] > 0) s -= 20;
-  if (own[5] && mv[leadz(own[5])] > 0) s -= 40;
+  if (own[6] & moved.once) s -= 20;
+  if (own[5] && (sqbit(leadz(own[5])) & moved.once)) s -= 40;  // the first queen
   const int rooks = bitcount(own[4] & moved.once);
   const int minors = bitcount((own[2] | own[3]) & moved.twice);
   // Wing pawns (files a, b, g, h) pay for one move, centre pawns for a second.
