@@ -53,7 +53,6 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
 
   b.pieceset[s][p] ^= fromTo;
   b.friends[s] ^= fromTo;
-  BoardRotatedMove(b, f, t);
   b.cboard[f] = 0;
   b.cboard[t] = p;
 
@@ -110,7 +109,6 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
     b.material[o] -= 100;
     b.pieceset[o][pawn] &= bitboards.SquareClear[x];
     b.friends[o] &= bitboards.SquareClear[x];
-    BoardRotatedClear(b, x);
     b.hashkey ^= hashcode[o][pawn][x];
     b.pawnhashkey ^= hashcode[o][pawn][x];
     b.cboard[x] = 0;
@@ -125,7 +123,6 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
     const BitBoard rookMove = Bit(rf) | Bit(rt);
     b.pieceset[s][rook] ^= rookMove;
     b.friends[s] ^= rookMove;
-    BoardRotatedMove(b, rf, rt);
     b.cboard[rf] = 0;
     b.mvboard[rf] = 0;
     b.cboard[rt] = rook;
@@ -229,7 +226,6 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
 
   b.pieceset[s][p] ^= fromTo;
   b.friends[s] ^= fromTo;
-  BoardRotatedMove(b, t, f);
   b.cboard[f] = p;
   b.cboard[t] = 0;
   b.mvboard[f] = b.mvboard[t] - 1;
@@ -239,7 +235,6 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
   if (c) {
     b.pieceset[o][c] |= Bit(t);
     b.friends[o] |= Bit(t);
-    BoardRotatedSet(b, t);
     b.cboard[t] = c;
     b.material[o] += Value[c];
     if (c != pawn) b.piecematerial[o] += Value[c];
@@ -259,7 +254,6 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
     b.material[o] += 100;
     b.pieceset[o][pawn] |= Bit(x);
     b.friends[o] |= Bit(x);
-    BoardRotatedSet(b, x);
   }
 
   if (m & MoveCastle) {
@@ -269,7 +263,6 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
     b.castled[s] = 0;
     b.pieceset[s][rook] ^= rookMove;
     b.friends[s] ^= rookMove;
-    BoardRotatedMove(b, rt, rf);
     b.cboard[rf] = rook;
     b.cboard[rt] = 0;
     b.mvboard[rf] = 0;
