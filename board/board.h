@@ -88,6 +88,8 @@ struct BitBoardTables {
   BitBoard NeighbourFiles[8];
   BitBoard PawnSquareZone[2][64];
   BitBoard HalfMask[4];           // ranks 1-4, ranks 5-8, files e-h, files a-d
+  // Slide targets by the occupancy of the whole line, read at the rotated positions below;
+  // the start-up source of the hot tables.
   BitBoard RankAttack[64][256];
   BitBoard FileAttack[64][256];
   BitBoard Diag45Attack[64][256];
