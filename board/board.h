@@ -55,8 +55,15 @@ struct Board {
   BitBoard pieceset[2][7];   // [side][code]; index 0 always empty
   BitBoard friends[2];       // union of a side's piece sets
   BitBoard blocker;          // friends[0] | friends[1]
+  // hashkey to phase: what a make saves and its unmake restores, in one block.
+  uint64_t hashkey;          // position key
+  uint64_t pawnhashkey;      // pawn-structure key
   int16_t epsquare;          // square passed over by the last double step, -1 when none
   uint16_t castling;         // CastleWK | CastleWQ | CastleBK | CastleBQ
+  int32_t irrevply;          // plycount right after the last irreversible move
+  int32_t incheck;           // the side to move is in check
+  int32_t xincheck;          // the side not to move is in check (illegal position)
+  int32_t phase;             // game phase 0..8
   int16_t side;              // side to move
   int16_t material[2];       // Value sum of pawns and pieces, king excluded
   int16_t piecematerial[2];  // material minus 100 per pawn
@@ -64,13 +71,7 @@ struct Board {
   int16_t kingsq[2];         // king squares (0 for a side without a king)
   int32_t cboard[64];        // piece code on each square
   int32_t mvboard[64];       // how often the piece on the square has moved
-  int32_t irrevply;          // plycount right after the last irreversible move
   int32_t plycount;          // half-move number
-  int32_t incheck;           // the side to move is in check
-  int32_t xincheck;          // the side not to move is in check (illegal position)
-  uint64_t hashkey;          // position key
-  uint64_t pawnhashkey;      // pawn-structure key
-  int32_t phase;             // game phase 0..8
   uint64_t keyhistory[KeyHistorySize];  // keys at plies irrevply + i
 };
 

@@ -1,6 +1,9 @@
 // Making and taking back moves and null moves, and testing moves from elsewhere.
 #include "moves/move.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/cpu.h"
 #include "board/hashkey.h"
 #include "moves/attack.h"
@@ -26,6 +29,27 @@ inline void CastleRookSquares(int to, int& rookFrom, int& rookTo) {
     rookFrom = to - 2;
     rookTo = to + 1;
   }
+}
+
+// The block of fields a make saves and its unmake restores lies alike in both records.
+constexpr size_t kSavedStart = offsetof(Board, hashkey);
+constexpr size_t kSavedBytes = offsetof(Board, phase) + sizeof(int32_t) - kSavedStart;
+#define VX_SAME_PLACE(f) static_assert(offsetof(Board, f) - kSavedStart == offsetof(UndoRecord, f), #f)
+VX_SAME_PLACE(hashkey);
+VX_SAME_PLACE(pawnhashkey);
+VX_SAME_PLACE(epsquare);
+VX_SAME_PLACE(castling);
+VX_SAME_PLACE(irrevply);
+VX_SAME_PLACE(incheck);
+VX_SAME_PLACE(xincheck);
+VX_SAME_PLACE(phase);
+#undef VX_SAME_PLACE
+
+inline void SaveBlock(UndoRecord& u, const Board& b) {
+  memcpy(&u, reinterpret_cast<const char*>(&b) + kSavedStart, kSavedBytes);
+}
+inline void RestoreBlock(Board& b, const UndoRecord& u) {
+  memcpy(reinterpret_cast<char*>(&b) + kSavedStart, &u, kSavedBytes);
 }
 
 inline void StoreHistory(Board& b, UndoRecord& u) {
@@ -56,15 +80,8 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
   b.cboard[f] = 0;
   b.cboard[t] = p;
 
-  u.epsquare = b.epsquare;
-  u.phase = b.phase;
-  u.irrevply = b.irrevply;
-  u.pawnhashkey = b.pawnhashkey;
-  u.castling = b.castling;
+  SaveBlock(u, b);
   u.mvboard = b.mvboard[t];
-  u.hashkey = b.hashkey;
-  u.incheck = b.incheck;
-  u.xincheck = b.xincheck;
 
   StoreHistory(b, u);
   b.mvboard[t] = b.mvboard[f] + 1;
@@ -272,14 +289,7 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
   b.blocker = b.friends[white] | b.friends[black];
   b.side = (int16_t)s;
   b.plycount--;
-  b.epsquare = u.epsquare;
-  b.hashkey = u.hashkey;
-  b.phase = u.phase;
-  b.castling = u.castling;
-  b.pawnhashkey = u.pawnhashkey;
-  b.irrevply = u.irrevply;
-  b.incheck = u.incheck;
-  b.xincheck = u.xincheck;
+  RestoreBlock(b, u);
   RestoreHistory(b, u);
 }
 
