@@ -6,6 +6,7 @@
 #include "moves/generate.h"
 #include "search/clock.h"
 #include "search/order.h"
+#include "search/givescheck.h"
 #include "search/swap.h"
 #include "search/table.h"
 #include "search/thinking.h"
@@ -262,14 +263,22 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     futility = futility && search.FutilityPruning;
   }
 
+  // In futility mode a futile plain move is passed over unless it gives check, and only that
+  // needs it made. Below a legal move the other king is never attacked, which PlainMoveChecks
+  // needs.
+  const bool unmade_skips = futility && !SqAtakd(b, b.kingsq[b.side ^ 1], b.side);
+
   // The first legal move that is to be searched; in futility mode the futile ones before
-  // it are only counted.
+  // it are only counted, and once one is, whether the others are legal no longer matters.
   UndoRecord u;
   Move mv = 0;
   int legal = 0;
   for (; have; have = PickNext(b, data, state, e, ply, incheck)) {
     mv = e->move;
     const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
+    if (legal > 0 && unmade_skips && !passer && MoveIsPlain(mv) &&
+        alpha > Balance(b) + Value[b.cboard[MoveTo(mv)]] + margin && !PlainMoveChecks(b, mv))
+      continue;
     MoveMakeEx(b, data, ply, mv, u);
     if (b.xincheck) {
       MoveUnMakeEx(b, data, u);
@@ -278,6 +287,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     legal++;
     if (futility && alpha > BalanceAfterMove(b) + margin && !b.incheck && !passer) {
       MoveUnMakeEx(b, data, u);
+      state.futile_quiet = unmade_skips && alpha > Balance(b) + margin;
       continue;
     }
     break;
@@ -309,10 +319,14 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     if (search.MateDistancePruning && best + ply == 10000) break;
     bool searched = false;
     while (!searched) {
+      state.futile_quiet = unmade_skips && alpha >= Balance(b) + margin;
       if (!PickNext(b, data, state, e, ply, incheck)) goto finish;
       count++;
       mv = e->move;
       const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
+      if (unmade_skips && !passer && MoveIsPlain(mv) &&
+          alpha >= Balance(b) + Value[b.cboard[MoveTo(mv)]] + margin && !PlainMoveChecks(b, mv))
+        continue;
       MoveMakeEx(b, data, ply, mv, u);
       if (b.xincheck ||
           (futility && alpha >= BalanceAfterMove(b) + margin && !b.incheck && !passer)) {
@@ -373,7 +387,7 @@ int Quiesce(Board& b, const SearchParams& params, SearchData& data, SearchStats&
   data.ply_incheck[ply] = static_cast<int16_t>(b.incheck);
 
   MoveList list;
-  int best, stand_pat = 0;
+  int best, stand_pat = 0, most = 0;
   if (incheck) {
     GenPseudoCheckEscapes(b, list);
     if (list.count == 0) return ply - 10001;
@@ -384,12 +398,18 @@ int Quiesce(Board& b, const SearchParams& params, SearchData& data, SearchStats&
     if (best >= beta) return best;
     GenPseudoCaptures(b, list);
     if (list.count == 0) return best;
-    SortCaptures(b, list);
+    most = SortCapturesMost(b, list);
   }
 
   int a = Max(alpha, best);
   MoveEntry* const end = list.moves + list.count;
   for (MoveEntry* cursor = list.moves; cursor < end; cursor++) {
+    if (!incheck) {
+      // When even the most a capture left can win falls short of the bound, QuiesceSkips
+      // passes over every one of them: their exchanges need not be played out.
+      const int left = cursor + 1 == end ? SwapBound(b, cursor->move) : most;
+      if (left + stand_pat < a - 150) break;
+    }
     MoveEntry* e = incheck ? PickSelect(cursor, end) : PickCapture(b, cursor, end);
     if (!incheck) {
       // Losing captures come last; once one is picked, every one left loses.

@@ -2,6 +2,7 @@
 #include "search/order.h"
 
 #include "moves/generate.h"
+#include "search/givescheck.h"
 #include "search/swap.h"
 
 namespace {
@@ -17,14 +18,6 @@ inline int CentreScore(Move m) { return taxicab[MoveFrom(m)][35] - taxicab[MoveT
 inline bool IsKiller(const SearchData& data, Move id, int ply) {
   if (id == data.killer1[ply] || id == data.killer2[ply]) return true;
   return ply > 2 && (id == data.killer1[ply - 2] || id == data.killer2[ply - 2]);
-}
-
-// The most an exchange can win: its first capture (a promotion's gain, an en passant pawn, or
-// the victim), as nothing forces the other side to answer.
-inline int SwapBound(const Board& b, Move m) {
-  if (const int promo = MovePromotion(m)) return Value[promo] - 100;
-  if (m & MoveEnPassant) return 100;
-  return Value[b.cboard[MoveTo(m)]];
 }
 
 inline int PickCaptureScore(const Board& b, Move m) {
@@ -45,12 +38,50 @@ inline int QuiesceCaptureScore(const Board& b, Move m) {
   return swap < 0 ? -99999 : swap;
 }
 
+inline int QuietScore(const Board& b, const SearchData& data, Move m) {
+  return CentreScore(m) + HistoryScore(data, b.side, m) + (MoveIsCastle(m) ? 500 : 0);
+}
+
+// Scores the quiet moves and makes the first choice of the selection rule on the way: the
+// first entry with the greatest score changes places with the first entry.
 void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
+  if (list.count == 0) return;
+  int best = 0, top = 0;
   for (int i = 0; i < list.count; i++) {
     MoveEntry& e = list.moves[i];
-    e.score = CentreScore(e.move) + HistoryScore(data, b.side, e.move);
-    if (MoveIsCastle(e.move)) e.score += 500;
+    const int score = QuietScore(b, data, e.move);
+    e.score = score;
+    if (i == 0 || score > top) {
+      top = score;
+      best = i;
+    }
   }
+  const MoveEntry chosen = list.moves[best];
+  list.moves[best] = list.moves[0];
+  list.moves[0] = chosen;
+}
+
+// Keeps of the quiet moves only those a futile node would make (a move that is not plain,
+// makes a passer or gives check), in their order, when no two of them score the same: then
+// the selection rule hands them out best first whatever else the list holds. Otherwise the
+// list stays whole, as the order of equals depends on every entry.
+void KeepThoseToMake(const Board& b, const SearchData& data, MoveList& list) {
+  constexpr int kMost = 8;
+  MoveEntry kept[kMost];
+  int n = 0;
+  for (int i = 0; i < list.count; i++) {
+    const Move m = list.moves[i].move;
+    if (MoveIsPlain(m) && !MakesPasser(b, b.cboard[MoveFrom(m)], MoveTo(m)) &&
+        !PlainMoveChecks(b, m))
+      continue;
+    if (n == kMost) return;
+    const int score = QuietScore(b, data, m);
+    for (int j = 0; j < n; j++)
+      if (kept[j].score == score) return;
+    kept[n++] = {m, score};
+  }
+  for (int i = 0; i < n; i++) list.moves[i] = kept[i];
+  list.count = n;
 }
 
 // Next entry of the list by the selection rule that is none of the passed-over identities.
@@ -91,18 +122,24 @@ void SortMoves(const Board& b, const SearchData& data, MoveList& list, int ply) 
   }
 }
 
-void SortCaptures(const Board& b, MoveList& list) {
+int SortCapturesMost(const Board& b, MoveList& list) {
+  int most = 0;
   for (int i = 0; i < list.count; i++) {
     MoveEntry& e = list.moves[i];
     const int mover = b.cboard[MoveFrom(e.move)], victim = b.cboard[MoveTo(e.move)];
+    const int bound = SwapBound(b, e.move);
+    if (i == 0 || bound > most) most = bound;
     if (Value[mover] < Value[victim]) {
       e.score = Value[victim] - Value[mover];
     } else {
-      e.score = SwapBound(b, e.move);
+      e.score = bound;
       e.move |= MoveScorePending;
     }
   }
+  return most;
 }
+
+void SortCaptures(const Board& b, MoveList& list) { SortCapturesMost(b, list); }
 
 MoveEntry* PickCapture(const Board& b, MoveEntry* cursor, MoveEntry* end) {
   return PickSelectPending(cursor, end,
@@ -128,6 +165,7 @@ void SortRoot(const Board& b, MoveList& list) {
 
 void PickStateInit(PickState& state) {
   state.stage = PickHash;
+  state.futile_quiet = false;
   state.quiet.count = 0;
   state.captures.count = 0;
   state.cursor = state.quiet.moves;
@@ -155,6 +193,11 @@ int PhasePick(Board& b, const SearchData& data, PickState& state, MoveEntry*& en
     case PickCaptures:
       if ((entry = PickFrom(state, state.captures, hash, hash, hash,
                             [&b](MoveEntry* cursor, MoveEntry* end) {
+                              // The last capture needs no score of its own to be chosen.
+                              if (cursor + 1 == end) {
+                                cursor->move &= ~MoveScorePending;
+                                return cursor;
+                              }
                               return PickSelectPending(cursor, end, [&b](const MoveEntry& e) {
                                 return PickCaptureScore(b, e.move);
                               });
@@ -183,8 +226,14 @@ int PhasePick(Board& b, const SearchData& data, PickState& state, MoveEntry*& en
     case PickGenQuiet:
       state.stage = PickQuiet;
       GenPseudoNonCaptures(b, state.quiet);
+      if (state.futile_quiet) KeepThoseToMake(b, data, state.quiet);
       ScorePickQuiet(b, data, state.quiet);
       state.cursor = state.quiet.moves;
+      if (state.quiet.count > 0) {
+        entry = state.cursor++;
+        const Move id = entry->move & MoveIdentityMask;
+        if (id != hash && id != killer1 && id != killer2) return 1;
+      }
       [[fallthrough]];
     case PickQuiet:
       return (entry = PickFrom(state, state.quiet, hash, killer1, killer2, PickSelect)) !=

@@ -21,6 +21,10 @@ enum PickStage : uint32_t {
 
 struct PickState {
   uint32_t stage;
+  // Set by the caller before a pick: every plain quiet move that gives no check and makes no
+  // passer will be passed over unmade, so when the quiet moves are generated the others may
+  // be all that is kept.
+  bool futile_quiet;
   MoveList quiet;     // quiet moves, or the check evasions placed there by the caller
   MoveList captures;
   MoveEntry killer1_entry, killer2_entry, hash_entry;
@@ -32,6 +36,8 @@ void SortMoves(const Board& board, const SearchData& data, MoveList& list, int p
 // Scores quiescence captures in place. A capture by a man worth at least its victim gets
 // the bound of its score, marked pending: PickCapture finds its own score once it matters.
 void SortCaptures(const Board& board, MoveList& list);
+// SortCaptures, returning the most any capture of the non-empty list can win (SwapBound).
+int SortCapturesMost(const Board& board, MoveList& list);
 // Scores the legal root moves in place.
 void SortRoot(const Board& board, MoveList& list);
 
@@ -48,16 +54,40 @@ inline bool MakesPasser(const Board& b, int mover, int to) {
   return mover == pawn && !(bitboards.PassedZone[b.side][to] & b.pieceset[b.side ^ 1][pawn]);
 }
 
+// The most an exchange can win, and so an upper bound of SwapOff: its first capture (a
+// promotion's gain, an en passant pawn, or the victim), as nothing forces the other side to
+// answer.
+inline int SwapBound(const Board& b, Move m) {
+  if (const int promo = MovePromotion(m)) return Value[promo] - 100;
+  if (m & MoveEnPassant) return 100;
+  return Value[b.cboard[MoveTo(m)]];
+}
+
 // Bit 30 of an entry's move, beyond every move bit: the entry's score is an upper bound of its
 // own, which is still to be found.
 constexpr Move MoveScorePending = 0x40000000;
 
+// The first entry with the greatest score from `cursor` (a list entry) to `end`; four
+// entries a round.
+inline MoveEntry* PickFirstBest(MoveEntry* cursor, MoveEntry* end) {
+  MoveEntry* best = cursor;
+  int top = cursor->score;
+  MoveEntry* p = cursor + 1;
+  for (; end - p >= 4; p += 4) {
+    if (p[0].score > top) top = (best = p)->score;
+    if (p[1].score > top) top = (best = p + 1)->score;
+    if (p[2].score > top) top = (best = p + 2)->score;
+    if (p[3].score > top) top = (best = p + 3)->score;
+  }
+  for (; p < end; p++)
+    if (p->score > top) top = (best = p)->score;
+  return best;
+}
+
 // The selection rule: the first entry with the greatest score from `cursor` to the end of
 // the list changes places with the entry at the cursor, which is returned.
 inline MoveEntry* PickSelect(MoveEntry* cursor, MoveEntry* end) {
-  MoveEntry* best = cursor;
-  for (MoveEntry* p = cursor + 1; p < end; p++)
-    if (p->score > best->score) best = p;
+  MoveEntry* const best = PickFirstBest(cursor, end);
   const MoveEntry chosen = *best;
   *best = *cursor;
   *cursor = chosen;
@@ -70,9 +100,7 @@ inline MoveEntry* PickSelect(MoveEntry* cursor, MoveEntry* end) {
 template <typename Exact>
 inline MoveEntry* PickSelectPending(MoveEntry* cursor, MoveEntry* end, Exact exact) {
   for (;;) {
-    MoveEntry* best = cursor;
-    for (MoveEntry* p = cursor + 1; p < end; p++)
-      if (p->score > best->score) best = p;
+    MoveEntry* const best = PickFirstBest(cursor, end);
     if (!(best->move & MoveScorePending)) {
       const MoveEntry chosen = *best;
       *best = *cursor;

@@ -37,28 +37,31 @@ int SwapOff(const Board& b, Move move) {
   const int promo = MovePromotion(move);
   const int mover = b.cboard[f];
   const BitBoard attackers = AttackersOfBoth(b, t);
+  // Sliders on the lines through t that do not reach it yet: only these can join from
+  // behind a capturer.
+  const BitBoard (*p)[7] = b.pieceset;
+  const BitBoard hidden =
+      ((bitboards.StepTargets[bishop][t] &
+        (p[0][bishop] | p[0][queen] | p[1][bishop] | p[1][queen])) |
+       (bitboards.StepTargets[rook][t] & (p[0][rook] | p[0][queen] | p[1][rook] | p[1][queen]))) &
+      ~attackers;
   BitBoard atk[2];
   BitBoard own_xray = 0;
   atk[side ^ 1] = attackers & b.friends[side ^ 1];
-  if (xray[mover]) AddXrayPiece(b, t, f, side, own_xray, atk[side ^ 1]);
-  // A plain capture that nothing can answer wins its victim; the mover's own side need not
-  // be looked at.
-  if (!atk[side ^ 1] && !promo && !(move & MoveEnPassant)) return Value[b.cboard[t]];
-  atk[side] = (attackers & b.friends[side] & bitboards.SquareClear[f]) | own_xray;
+  if (hidden && xray[mover]) AddXrayPiece(b, t, f, side, own_xray, atk[side ^ 1]);
 
   int gain[40];
-  int stake;
-  if (promo) {
+  if (promo)
     gain[0] = Value[promo] - 100;
-    stake = Value[promo];
-  } else if (move & MoveEnPassant) {
+  else if (move & MoveEnPassant)
     gain[0] = 100;
-    stake = Value[1];
-  } else {
+  else
     gain[0] = Value[b.cboard[t]];
-    stake = Value[mover];
-    if (!atk[side ^ 1]) return gain[0];
-  }
+  // A move that nothing can answer wins its first capture; the mover's own side need not be
+  // looked at.
+  if (!atk[side ^ 1]) return gain[0];
+  atk[side] = (attackers & b.friends[side] & bitboards.SquareClear[f]) | own_xray;
+  int stake = promo ? Value[promo] : (move & MoveEnPassant) ? Value[pawn] : Value[mover];
 
   int n = 1;
   int c = side ^ 1;
@@ -67,7 +70,7 @@ int SwapOff(const Board& b, Move move) {
     const int sq = Cheapest(b, atk[c], c, code);
     if (sq < 0) break;
     atk[c] &= bitboards.SquareClear[sq];
-    if (xray[code]) AddXrayPiece(b, t, sq, c, atk[c], atk[c ^ 1]);
+    if (hidden && xray[code]) AddXrayPiece(b, t, sq, c, atk[c], atk[c ^ 1]);
     gain[n] = c == side ? gain[n - 1] + stake : gain[n - 1] - stake;
     stake = Value[code];
     n++;

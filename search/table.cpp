@@ -144,21 +144,18 @@ void TTablePut(TTableRecord& table, const Board& board, int depth, int ply, int 
   const uint64_t key = board.hashkey;
   HashSlot* first = table.slot + (key & table.mask);
   HashSlot* chosen = first;
-  if (TTableRead(*first).key != key) {
-    uint32_t best = 0;
-    for (int i = 0; i < ClusterSize; i++) {
-      const HashEntry e = TTableRead(first[i]);
-      if (e.key == key) {
-        chosen = first + i;
-        break;
-      }
-      const uint32_t value =
-          ((255u - e.depth) + static_cast<uint32_t>(table.age - e.age) * 65536u)
-          << (11 - e.kind);
-      if (i == 0 || value > best) {
-        best = value;
-        chosen = first + i;
-      }
+  uint32_t best = 0;
+  for (int i = 0; i < ClusterSize; i++) {
+    const HashEntry e = TTableRead(first[i]);
+    if (e.key == key) {
+      chosen = first + i;
+      break;
+    }
+    const uint32_t value =
+        ((255u - e.depth) + static_cast<uint32_t>(table.age - e.age) * 65536u) << (11 - e.kind);
+    if (i == 0 || value > best) {
+      best = value;
+      chosen = first + i;
     }
   }
   HashEntry e;

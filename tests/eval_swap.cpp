@@ -1,9 +1,15 @@
 // Static exchange values, attack maps, pins, hanging men and the small attack terms.
 #include "tests/eval_fixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "moves/generate.h"
 #include "moves/move.h"
+#include "moves/attack.h"
+#include "moves/notation.h"
 #include "search/swap.h"
+#include "tests/tree_walk.h"
 
 namespace {
 struct SwapCase {
@@ -51,6 +57,65 @@ TEST_F(EvalTest, SwapOffTable) {
   for (const SwapCase& c : kSwapCases) {
     const Board b = Pos(c.fen);
     EXPECT_EQ(SwapOff(b, c.move), c.expected) << c.why << ": " << c.fen;
+  }
+}
+
+// The exchange evaluator as it was before x-ray look-ups were limited to sliders that can
+// join, kept to compare with: every x-ray looked up, the attack sets from AttackTo, the
+// exchange played out and backed up in its own plain way.
+namespace before {
+int SwapOffAsBefore(const Board& b, Move move) {
+  const int t = MoveTo(move), f = MoveFrom(move);
+  const int side = (b.friends[0] & bitboards.SquareBit[f]) ? 0 : 1;
+  const int promo = MovePromotion(move);
+  const int mover = b.cboard[f];
+  BitBoard atk[2] = {AttackTo(b, t, 0), AttackTo(b, t, 1)};
+  atk[side] &= bitboards.SquareClear[f];
+  if (xray[mover]) AddXrayPiece(b, t, f, side, atk[side], atk[side ^ 1]);
+  std::vector<int> gain = {promo                    ? Value[promo] - 100
+                           : move & MoveEnPassant ? 100
+                                                  : Value[b.cboard[t]]};
+  int stake = promo ? Value[promo] : move & MoveEnPassant ? Value[pawn] : Value[mover];
+  for (int c = side ^ 1; atk[c]; c ^= 1) {
+    int code = pawn;
+    while (!(atk[c] & b.pieceset[c][code])) code++;  // the least valuable attacker
+    const int sq = leadz(atk[c] & b.pieceset[c][code]);
+    atk[c] &= bitboards.SquareClear[sq];
+    if (xray[code]) AddXrayPiece(b, t, sq, c, atk[c], atk[c ^ 1]);
+    gain.push_back(c == side ? gain.back() + stake : gain.back() - stake);
+    stake = Value[code];
+  }
+  // Each side in turn stops where it stands better: the other side at an even index.
+  int value = gain.back();
+  for (int k = static_cast<int>(gain.size()) - 2; k >= 0; k--)
+    value = k % 2 == 0 ? std::min(gain[k], value) : std::max(gain[k], value);
+  return value;
+}
+}  // namespace before
+
+// Every move of every position in the tree below each root gets the value it got before.
+TEST_F(EvalTest, SwapOffAgreesWithTheEvaluatorItReplaced) {
+  const char* const roots[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
+      // Batteries of queens, rooks and bishops on one square, and promotions.
+      "1q1r2k1/3r4/1b6/3p4/2P1B3/1Q6/3R4/3R2K1 w - - 0 1",
+      "2r1r1k1/1P1q1P2/8/8/8/8/1Q2B3/1R2R1K1 w - - 0 1",
+      "4k3/2p5/8/3pP3/8/8/8/4K3 w - d6 0 1",
+  };
+  for (const char* fen : roots) {
+    Board b = Pos(fen);
+    const std::string failure = TreeFirstFailure(b, 2, [](Board& p) -> std::string {
+      MoveList list;
+      GenPseudoMoves(p, list);
+      for (int i = 0; i < list.count; i++) {
+        const Move m = list.moves[i].move;
+        if (SwapOff(p, m) != before::SwapOffAsBefore(p, m)) return AlgbrMove(m);
+      }
+      return "";
+    });
+    EXPECT_EQ(failure, "") << fen;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "moves/generate.h"
+#include "moves/attack.h"
+#include "search/givescheck.h"
 #include "search/order.h"
 #include "search/swap.h"
 #include "tests/tree_walk.h"
@@ -138,12 +140,17 @@ TEST_F(OrderTest, QuiescenceCaptureScores) {
 // every score computed first, then the selection rule.
 typedef std::vector<std::pair<Move, int>> Order;
 
+// The selection rule written out plainly: the first of the greatest scores from the cursor
+// on changes places with the entry at the cursor.
 Order SelectAll(MoveList& list) {
   Order out;
   MoveEntry* const end = list.moves + list.count;
   for (MoveEntry* c = list.moves; c < end; c++) {
-    const MoveEntry* e = PickSelect(c, end);
-    out.push_back({e->move, e->score});
+    MoveEntry* best = c;
+    for (MoveEntry* p = c + 1; p < end; p++)
+      if (p->score > best->score) best = p;
+    std::swap(*best, *c);
+    out.push_back({c->move, c->score});
   }
   return out;
 }
@@ -187,6 +194,13 @@ Order QuiescenceOrder(Board& b) {
   return out;
 }
 
+// The search reads no score of the capture stage, and its last capture is handed out unscored.
+std::vector<Move> MovesOf(const Order& order) {
+  std::vector<Move> moves;
+  for (const auto& entry : order) moves.push_back(entry.first);
+  return moves;
+}
+
 // The moves of the picker's capture stage, with no table move or killers.
 Order CaptureStage(Board& b, const SearchData& data) {
   PickState state;
@@ -198,11 +212,100 @@ Order CaptureStage(Board& b, const SearchData& data) {
   return out;
 }
 
-std::string OrdersDiffer(Board& b, const SearchData& data) {
+// The quiet moves as the picker handed them out before the first choice was made while
+// scoring: every score first, then the selection rule, passing over the table move and killers.
+std::vector<Move> QuietStageAsBefore(Board& b, const SearchData& data, int ply) {
+  MoveList list;
+  GenPseudoNonCaptures(b, list);
+  for (int i = 0; i < list.count; i++) {
+    MoveEntry& e = list.moves[i];
+    const Move m = e.move;
+    e.score = taxicab[MoveFrom(m)][35] - taxicab[MoveTo(m)][28] +
+              static_cast<int32_t>(static_cast<uint32_t>(data.history[b.side][m & 0xFFF]));
+    if (MoveIsCastle(m)) e.score += 500;
+  }
+  std::vector<Move> out;
+  for (const auto& entry : SelectAll(list)) {
+    const Move id = entry.first & MoveIdentityMask;
+    if (id != data.hash_move[ply] && id != data.killer1[ply] && id != data.killer2[ply])
+      out.push_back(entry.first);
+  }
+  return out;
+}
+
+std::vector<Move> QuietStage(Board& b, const SearchData& data, int ply) {
+  PickState state;
+  PickStateInit(state);
+  std::vector<Move> out;
+  MoveEntry* e = nullptr;
+  while (PhasePick(b, data, state, e, ply))
+    if (state.stage == PickQuiet) out.push_back(e->move);
+  return out;
+}
+
+// At a futile node the quiet moves that need making (not plain, making a passer or giving
+// check) come in the order they have among all the quiet moves.
+std::string FutileOrderDiffers(Board& b, const SearchData& data) {
+  if (SqAtakd(b, b.kingsq[b.side ^ 1], b.side)) return "";
+  std::vector<Move> expected;
+  for (Move m : QuietStage(b, data, 1))
+    if (!MoveIsPlain(m) || MakesPasser(b, b.cboard[MoveFrom(m)], MoveTo(m)) ||
+        PlainMoveChecks(b, m))
+      expected.push_back(m);
+  PickState state;
+  PickStateInit(state);
+  state.futile_quiet = true;
+  std::vector<Move> got;
+  MoveEntry* e = nullptr;
+  while (PhasePick(b, data, state, e, 1)) {
+    const Move m = e->move;
+    if (state.stage == PickQuiet &&
+        (!MoveIsPlain(m) || MakesPasser(b, b.cboard[MoveFrom(m)], MoveTo(m)) ||
+         PlainMoveChecks(b, m)))
+      got.push_back(m);
+  }
+  return got == expected ? "" : "futile quiet order differs";
+}
+
+std::string OrdersDiffer(Board& b, SearchData& data) {
   if (b.incheck) return "";
+  if (const std::string futile = FutileOrderDiffers(b, data); !futile.empty()) return futile;
   if (QuiescenceOrder(b) != QuiescenceOrderAsBefore(b)) return "quiescence order differs";
-  if (CaptureStage(b, data) != CaptureStageAsBefore(b)) return "capture stage differs";
-  return "";
+  if (MovesOf(CaptureStage(b, data)) != MovesOf(CaptureStageAsBefore(b)))
+    return "capture stage differs";
+  // Quiet moves with and without a table move and killers among them (the best-scored
+  // quiet move, which the first choice picks, included).
+  if (QuietStage(b, data, 1) != QuietStageAsBefore(b, data, 1)) return "quiet stage differs";
+  MoveList quiet;
+  GenPseudoNonCaptures(b, quiet);
+  if (quiet.count < 3) return "";
+  SearchData& d = data;
+  const int i = quiet.count / 2;
+  d.hash_move[1] = quiet.moves[i].move & MoveIdentityMask;
+  d.killer1[1] = quiet.moves[0].move & MoveIdentityMask;
+  d.killer2[1] = quiet.moves[quiet.count - 1].move & MoveIdentityMask;
+  const bool same = QuietStage(b, d, 1) == QuietStageAsBefore(b, d, 1);
+  d.hash_move[1] = d.killer1[1] = d.killer2[1] = 0;
+  return same ? "" : "quiet stage with a table move and killers differs";
+}
+
+// Lists of every length up to past a few rounds of the scan, with ties.
+TEST_F(OrderTest, PickSelectFollowsTheSelectionRule) {
+  for (int n = 1; n <= 13; n++) {
+    for (int pattern = 0; pattern < 3; pattern++) {
+      MoveList list, copy;
+      list.count = n;
+      for (int i = 0; i < n; i++)
+        list.moves[i] = {MoveBuild(i, 63 - i), (i * (pattern + 5)) % (pattern + 3) - 1};
+      copy = list;
+      Order picked;
+      for (MoveEntry* c = list.moves; c < list.moves + n; c++) {
+        const MoveEntry* e = PickSelect(c, list.moves + n);
+        picked.push_back({e->move, e->score});
+      }
+      EXPECT_EQ(picked, SelectAll(copy)) << n << " entries, pattern " << pattern;
+    }
+  }
 }
 
 TEST_F(OrderTest, CapturesComeInTheOrderOfTheirExchangeValuesComputedBeforehand) {
@@ -213,6 +316,14 @@ TEST_F(OrderTest, CapturesComeInTheOrderOfTheirExchangeValuesComputedBeforehand)
       "rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 1",
       "2kr4/ppp3Pp/4RP1B/2r5/5P2/1P6/P2p4/3K4 w - - 0 1",
   };
+  for (const char* fen : roots) {
+    Board b = Pos(fen);
+    EXPECT_EQ(TreeFirstFailure(b, 2, [](Board& p) { return OrdersDiffer(p, data_); }), "")
+        << fen;
+  }
+  // History scores that split and tie the quiet moves in many ways.
+  for (int side = 0; side < 2; side++)
+    for (int i = 0; i < 4096; i++) data_.history[side][i] = (i * 7919 + side * 31) % 5 * 40;
   for (const char* fen : roots) {
     Board b = Pos(fen);
     EXPECT_EQ(TreeFirstFailure(b, 2, [](Board& p) { return OrdersDiffer(p, data_); }), "")
