@@ -22,15 +22,6 @@ void UpdateCBoard(Board& b) {
   }
 }
 
-void UpdateBlockers(Board& b) {
-  b.blocker90 = b.blocker45 = b.blocker315 = 0;
-  for (BitBoard set = b.blocker; set;) {
-    int sq = leadz(set);
-    set &= bitboards.SquareClear[sq];
-    BoardRotatedSet(b, sq);
-  }
-}
-
 void UpdateMvboard(Board& b) {
   for (int sq = 0; sq < 64; sq++)
     b.mvboard[sq] = (b.cboard[sq] != 0 && b.cboard[sq] != OrigCboard[sq]) ? 1 : 0;
@@ -70,9 +61,6 @@ int BoardIsEqual(const Board& a, const Board& b) {
   if (a.epsquare != b.epsquare) return 1;
   if (a.castling != b.castling) return 2;
   if (a.blocker != b.blocker) return 3;
-  if (a.blocker90 != b.blocker90) return 4;
-  if (a.blocker45 != b.blocker45) return 5;
-  if (a.blocker315 != b.blocker315) return 6;
   if (a.side != b.side) return 7;
   if (a.irrevply != b.irrevply) return 8;
   if (a.plycount != b.plycount) return 9;

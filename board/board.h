@@ -55,11 +55,15 @@ struct Board {
   BitBoard pieceset[2][7];   // [side][code]; index 0 always empty
   BitBoard friends[2];       // union of a side's piece sets
   BitBoard blocker;          // friends[0] | friends[1]
-  BitBoard blocker90;        // occupied squares at their r90 positions
-  BitBoard blocker45;        // occupied squares at their r45 positions
-  BitBoard blocker315;       // occupied squares at their r315 positions
+  // hashkey to phase: what a make saves and its unmake restores, in one block.
+  uint64_t hashkey;          // position key
+  uint64_t pawnhashkey;      // pawn-structure key
   int16_t epsquare;          // square passed over by the last double step, -1 when none
   uint16_t castling;         // CastleWK | CastleWQ | CastleBK | CastleBQ
+  int32_t irrevply;          // plycount right after the last irreversible move
+  int32_t incheck;           // the side to move is in check
+  int32_t xincheck;          // the side not to move is in check (illegal position)
+  int32_t phase;             // game phase 0..8
   int16_t side;              // side to move
   int16_t material[2];       // Value sum of pawns and pieces, king excluded
   int16_t piecematerial[2];  // material minus 100 per pawn
@@ -67,13 +71,7 @@ struct Board {
   int16_t kingsq[2];         // king squares (0 for a side without a king)
   int32_t cboard[64];        // piece code on each square
   int32_t mvboard[64];       // how often the piece on the square has moved
-  int32_t irrevply;          // plycount right after the last irreversible move
   int32_t plycount;          // half-move number
-  int32_t incheck;           // the side to move is in check
-  int32_t xincheck;          // the side not to move is in check (illegal position)
-  uint64_t hashkey;          // position key
-  uint64_t pawnhashkey;      // pawn-structure key
-  int32_t phase;             // game phase 0..8
   uint64_t keyhistory[KeyHistorySize];  // keys at plies irrevply + i
 };
 
@@ -91,6 +89,8 @@ struct BitBoardTables {
   BitBoard NeighbourFiles[8];
   BitBoard PawnSquareZone[2][64];
   BitBoard HalfMask[4];           // ranks 1-4, ranks 5-8, files e-h, files a-d
+  // Slide targets by the occupancy of the whole line, read at the rotated positions below;
+  // the start-up source of the hot tables.
   BitBoard RankAttack[64][256];
   BitBoard FileAttack[64][256];
   BitBoard Diag45Attack[64][256];
@@ -104,17 +104,17 @@ struct BitBoardTables {
 
 extern BitBoardTables bitboards;
 
-// Copies of the slide tables indexed by the occupancy of the inner squares of each line
-// only (the end squares never change an entry), a quarter of the size, with their shifts
-// and masks side by side; and the rotated bits of each square. Built from the tables above.
+// The slide lookups of the hot code, all read from the plain occupancy: each line's inner
+// squares (its end squares never change an entry) are gathered into a 6-bit index, by a
+// shift for ranks and by a multiplication that collects one bit per rank or per file for
+// files and diagonals. Built from the rotated tables above.
 struct HotTables {
   BitBoard rank[64][64];
   BitBoard file[64][64];
   BitBoard diag45[64][64];
   BitBoard diag315[64][64];
-  BitBoard rotated[64][3];   // SquareBit of r90, r45 and r315
-  uint8_t shift[64][4];      // rank, file, a1-h8, a8-h1: shift of the inner occupancy
-  uint8_t mask[64][4];
+  BitBoard inner[64][2];     // inner squares of the diag45 and the diag315 line through sq
+  uint8_t shift[64][2];      // rank: shift of its inner squares; file: shift onto the low file
 };
 
 extern HotTables hottables;
@@ -157,50 +157,37 @@ inline int bitcount(BitBoard b) {
 #endif
 }
 
+// The index of a file's inner squares, its occupancy shifted onto the low file: the
+// multiplication moves the bit of each rank to its own bit among the top six.
+inline int SlideFileIndex(BitBoard occupied, int shift) {
+  return (int)((((occupied >> shift) & 0x0101010101010101ULL) * 0x0080402010080400ULL) >> 58);
+}
+// The index of a diagonal's inner squares (one on each inner file): the multiplication
+// moves them to the top six bits.
+inline int SlideDiagIndex(BitBoard occupied, BitBoard inner) {
+  return (int)(((occupied & inner) * 0x0202020202020202ULL) >> 58);
+}
+
 // Slide attacks of a piece on sq along each line, up to and including the first occupied
 // square in each direction.
 inline BitBoard SlideRank(const Board& b, int sq) {
   return hottables.rank[sq][(b.blocker >> hottables.shift[sq][0]) & 0x3F];
 }
 inline BitBoard SlideFile(const Board& b, int sq) {
-  return hottables.file[sq][(b.blocker90 >> hottables.shift[sq][1]) & 0x3F];
+  return hottables.file[sq][SlideFileIndex(b.blocker, hottables.shift[sq][1])];
 }
 inline BitBoard SlideDiag45(const Board& b, int sq) {
-  return hottables.diag45[sq][(b.blocker45 >> hottables.shift[sq][2]) & hottables.mask[sq][2]];
+  return hottables.diag45[sq][SlideDiagIndex(b.blocker, hottables.inner[sq][0])];
 }
 inline BitBoard SlideDiag315(const Board& b, int sq) {
-  return hottables.diag315[sq][(b.blocker315 >> hottables.shift[sq][3]) & hottables.mask[sq][3]];
+  return hottables.diag315[sq][SlideDiagIndex(b.blocker, hottables.inner[sq][1])];
 }
 inline BitBoard SlideBishop(const Board& b, int sq) { return SlideDiag45(b, sq) | SlideDiag315(b, sq); }
 inline BitBoard SlideRook(const Board& b, int sq) { return SlideRank(b, sq) | SlideFile(b, sq); }
 inline BitBoard SlideQueen(const Board& b, int sq) { return SlideBishop(b, sq) | SlideRook(b, sq); }
 
-// Sets the square in (or clears it from) the three rotated occupancy sets.
-inline void BoardRotatedSet(Board& b, int sq) {
-  const BitBoard* r = hottables.rotated[sq];
-  b.blocker90 |= r[0];
-  b.blocker45 |= r[1];
-  b.blocker315 |= r[2];
-}
-inline void BoardRotatedClear(Board& b, int sq) {
-  const BitBoard* r = hottables.rotated[sq];
-  b.blocker90 &= ~r[0];
-  b.blocker45 &= ~r[1];
-  b.blocker315 &= ~r[2];
-}
-// BoardRotatedClear(from) then BoardRotatedSet(to), with every table entry read first.
-inline void BoardRotatedMove(Board& b, int from, int to) {
-  const BitBoard* rf = hottables.rotated[from];
-  const BitBoard* rt = hottables.rotated[to];
-  const BitBoard f0 = rf[0], f1 = rf[1], f2 = rf[2], t0 = rt[0], t1 = rt[1], t2 = rt[2];
-  b.blocker90 = (b.blocker90 & ~f0) | t0;
-  b.blocker45 = (b.blocker45 & ~f1) | t1;
-  b.blocker315 = (b.blocker315 & ~f2) | t2;
-}
-
 void UpdateFriends(Board& b);
 void UpdateCBoard(Board& b);
-void UpdateBlockers(Board& b);
 void UpdateMvboard(Board& b);
 void UpdatePhase(Board& b);
 // Phase index 0..8 of a material sum.

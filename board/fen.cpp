@@ -39,7 +39,6 @@ int ReadPlacement(Board& b, const char*& p) {
       int side = (c >= 'a') ? black : white;
       int sq = n + a;
       b.pieceset[side][code] |= bitboards.SquareBit[sq];
-      BoardRotatedSet(b, sq);
       if (code != king) b.material[side] += Value[code];
       a++;
     } else if (c == '/') {

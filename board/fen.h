@@ -45,9 +45,6 @@ enum BoardValidateCode {
   ValidateCBoard = 18,
   ValidateMvboard = 19,         // negative mvboard entry
   ValidateHashKey = 20,
-  ValidateBlocker90 = 21,
-  ValidateBlocker45 = 22,
-  ValidateBlocker315 = 23,
   ValidateFriendsWhite = 26,
   ValidateFriendsBlack = 27,
   ValidateBlocker = 28,

@@ -292,26 +292,51 @@ void InitDistance() {
   }
 }
 
-// The inner-occupancy copies: entry i is the full entry of index i << 1 (the end squares
-// are the lowest and highest index bits).
+// The squares of the line through sq that a full slide table covers: its empty-board
+// targets and sq itself. Inner squares are those off the board's edge.
+static BitBoard LineSquares(const BitBoard attacks[64][256], int sq) { return attacks[sq][0] | Bit(sq); }
+
+static BitBoard OffTheEdge(BitBoard set) {
+  return set & ~(bitboards.RankMask[0] | bitboards.RankMask[7] | bitboards.FileMask[0] |
+                 bitboards.FileMask[7]);
+}
+
+// The occupancy `occupied` at rotated positions, for reading the rotated tables.
+static BitBoard Rotated(BitBoard occupied, const int* rotation) {
+  BitBoard set = 0;
+  for (BitBoard left = occupied; left;) set |= Bit(rotation[PopFirst(left)]);
+  return set;
+}
+
+// Fills the hot tables by running through every occupancy of each line's inner squares and
+// reading the entry of the full table for it.
 static void InitHotTables() {
   for (int sq = 0; sq < 64; sq++) {
-    const int shifts[4] = {Shift00[sq], Shift90[sq], Shift45[sq], Shift315[sq]};
-    const int masks[4] = {0xFF, 0xFF, Mask45[sq], Mask315[sq]};
-    for (int line = 0; line < 4; line++) {
-      const int inner = masks[line] >> 2;
-      hottables.mask[sq][line] = (uint8_t)inner;
-      hottables.shift[sq][line] = (uint8_t)(inner ? shifts[line] + 1 : 0);
-    }
-    for (int i = 0; i < 64; i++) {
-      hottables.rank[sq][i] = bitboards.RankAttack[sq][i << 1];
-      hottables.file[sq][i] = bitboards.FileAttack[sq][i << 1];
-      hottables.diag45[sq][i] = i <= hottables.mask[sq][2] ? bitboards.Diag45Attack[sq][i << 1] : 0;
-      hottables.diag315[sq][i] = i <= hottables.mask[sq][3] ? bitboards.Diag315Attack[sq][i << 1] : 0;
-    }
-    hottables.rotated[sq][0] = Bit(r90[sq]);
-    hottables.rotated[sq][1] = Bit(r45[sq]);
-    hottables.rotated[sq][2] = Bit(r315[sq]);
+    hottables.shift[sq][0] = (uint8_t)(Shift00[sq] + 1);
+    hottables.shift[sq][1] = (uint8_t)(7 - SquareFile(sq));
+    for (int i = 0; i < 64; i++) hottables.rank[sq][i] = bitboards.RankAttack[sq][i << 1];
+    const BitBoard fileInner =
+        LineSquares(bitboards.FileAttack, sq) & ~(bitboards.RankMask[0] | bitboards.RankMask[7]);
+    const BitBoard inner45 = OffTheEdge(LineSquares(bitboards.Diag45Attack, sq));
+    const BitBoard inner315 = OffTheEdge(LineSquares(bitboards.Diag315Attack, sq));
+    hottables.inner[sq][0] = inner45;
+    hottables.inner[sq][1] = inner315;
+    BitBoard sub = 0;
+    do {
+      hottables.file[sq][SlideFileIndex(sub, hottables.shift[sq][1])] =
+          bitboards.FileAttack[sq][(Rotated(sub, r90) >> Shift90[sq]) & 0xFF];
+      sub = (sub - fileInner) & fileInner;
+    } while (sub);
+    do {
+      hottables.diag45[sq][SlideDiagIndex(sub, inner45)] =
+          bitboards.Diag45Attack[sq][(Rotated(sub, r45) >> Shift45[sq]) & Mask45[sq]];
+      sub = (sub - inner45) & inner45;
+    } while (sub);
+    do {
+      hottables.diag315[sq][SlideDiagIndex(sub, inner315)] =
+          bitboards.Diag315Attack[sq][(Rotated(sub, r315) >> Shift315[sq]) & Mask315[sq]];
+      sub = (sub - inner315) & inner315;
+    } while (sub);
   }
 }
 
@@ -327,8 +352,8 @@ void BitBoardInit() {
   InitBitCount();
   InitRotations();
   InitSlideAttacks();
-  InitHotTables();
   InitMasks();
+  InitHotTables();
   InitZones();
   InitDistance();
 }

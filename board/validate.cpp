@@ -44,16 +44,12 @@ int ValidateDerived(const Board& b) {
   BoardCopy(fresh, b);
   UpdateFriends(fresh);
   UpdateCBoard(fresh);
-  UpdateBlockers(fresh);
   HashKeyUpdate(fresh);
   for (int sq = 0; sq < 64; sq++) {
     if (fresh.cboard[sq] != b.cboard[sq]) return ValidateCBoard;
     if (b.mvboard[sq] < 0) return ValidateMvboard;
   }
   if (fresh.hashkey != b.hashkey) return ValidateHashKey;
-  if (fresh.blocker90 != b.blocker90) return ValidateBlocker90;
-  if (fresh.blocker45 != b.blocker45) return ValidateBlocker45;
-  if (fresh.blocker315 != b.blocker315) return ValidateBlocker315;
   if (fresh.friends[white] != b.friends[white]) return ValidateFriendsWhite;
   if (fresh.friends[black] != b.friends[black]) return ValidateFriendsBlack;
   if (fresh.blocker != b.blocker) return ValidateBlocker;

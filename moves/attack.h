@@ -6,10 +6,10 @@
 // 1 if any piece of `side` attacks sq. Inline: it runs at every make and legality test.
 inline int SqAtakd(const Board& b, int sq, int side) {
   const BitBoard* p = b.pieceset[side];
-  if (bitboards.StepTargets[knight][sq] & p[knight]) return 1;
-  if (bitboards.StepTargets[king][sq] & p[king]) return 1;
-  if (bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn]) return 1;
-  // The nearest piece on each line is what the rotated lookups reach, so a candidate
+  if ((bitboards.StepTargets[knight][sq] & p[knight]) | (bitboards.StepTargets[king][sq] & p[king]) |
+      (bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn]))
+    return 1;
+  // The nearest piece on each line is what the slide lookups reach, so a candidate
   // slider with empty squares between is exactly one inside the lookup's set.
   const BitBoard diagonal = p[bishop] | p[queen];
   if ((bitboards.StepTargets[bishop][sq] & diagonal) && (SlideBishop(b, sq) & diagonal)) return 1;

@@ -247,7 +247,9 @@ void GenPseudoMoves(Board& b, MoveList& list) {
   list.count = (int32_t)(cursor - list.moves);
 }
 
-void GenPseudoCaptures(Board& b, MoveList& list) {
+namespace {
+
+inline void GenCapturesBody(Board& b, MoveList& list) {
   MoveEntry* cursor = list.moves;
   GenPieceMoves(b, cursor, b.friends[b.side ^ 1]);
   GenPawnPushes(b, cursor, LastRankMask(b.side));
@@ -255,7 +257,7 @@ void GenPseudoCaptures(Board& b, MoveList& list) {
   list.count = (int32_t)(cursor - list.moves);
 }
 
-void GenPseudoNonCaptures(Board& b, MoveList& list) {
+inline void GenNonCapturesBody(Board& b, MoveList& list) {
   MoveEntry* cursor = list.moves;
   GenPieceMoves(b, cursor, ~b.blocker);
   GenPawnPushes(b, cursor, ~LastRankMask(b.side));
@@ -264,7 +266,7 @@ void GenPseudoNonCaptures(Board& b, MoveList& list) {
   list.count = (int32_t)(cursor - list.moves);
 }
 
-void GenPseudoCheckEscapes(Board& b, MoveList& list) {
+inline void GenCheckEscapesBody(Board& b, MoveList& list) {
   MoveEntry* cursor = list.moves;
   const int s = b.side, o = s ^ 1, k = b.kingsq[s];
   const BitBoard* mine = b.pieceset[s];
@@ -330,6 +332,53 @@ void GenPseudoCheckEscapes(Board& b, MoveList& list) {
     if (!SqAtakd(b, t, o)) Add(cursor, MoveBuild(k, t));
   }
   list.count = (int32_t)(cursor - list.moves);
+}
+
+// The generators of the search compiled twice, every helper inlined: for any x86 processor,
+// and with the bit-manipulation instructions of processors from about 2013 on (the square
+// scans and the shifts of the slide lookups); the build is chosen once, at start-up.
+typedef void (*GenFunction)(Board&, MoveList&);
+struct GenSearchBuild {
+  GenFunction captures, nonCaptures, checkEscapes;
+};
+
+__attribute__((flatten)) void GenCapturesPlain(Board& b, MoveList& list) { GenCapturesBody(b, list); }
+__attribute__((flatten)) void GenNonCapturesPlain(Board& b, MoveList& list) { GenNonCapturesBody(b, list); }
+__attribute__((flatten)) void GenCheckEscapesPlain(Board& b, MoveList& list) { GenCheckEscapesBody(b, list); }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VX_BMI __attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten))
+VX_BMI void GenCapturesBmi(Board& b, MoveList& list) { GenCapturesBody(b, list); }
+VX_BMI void GenNonCapturesBmi(Board& b, MoveList& list) { GenNonCapturesBody(b, list); }
+VX_BMI void GenCheckEscapesBmi(Board& b, MoveList& list) { GenCheckEscapesBody(b, list); }
+#undef VX_BMI
+
+constexpr GenSearchBuild kGenSearchBuilds[] = {
+    {GenCapturesPlain, GenNonCapturesPlain, GenCheckEscapesPlain},
+    {GenCapturesBmi, GenNonCapturesBmi, GenCheckEscapesBmi},
+};
+int GenSearchBuildsRunnable() { return cpu_level() == CpuBmi ? 2 : 1; }
+#else
+constexpr GenSearchBuild kGenSearchBuilds[] = {{GenCapturesPlain, GenNonCapturesPlain, GenCheckEscapesPlain}};
+int GenSearchBuildsRunnable() { return 1; }
+#endif
+
+// Build 0 from the start (constant initialisation), the best build once chosen.
+GenSearchBuild genSearch = kGenSearchBuilds[0];
+const bool genSearchChosen = (genSearch = kGenSearchBuilds[GenSearchBuildsRunnable() - 1], true);
+
+}  // namespace
+
+void GenPseudoCaptures(Board& b, MoveList& list) { genSearch.captures(b, list); }
+void GenPseudoNonCaptures(Board& b, MoveList& list) { genSearch.nonCaptures(b, list); }
+void GenPseudoCheckEscapes(Board& b, MoveList& list) { genSearch.checkEscapes(b, list); }
+
+int GenSearchBuildCount() { return GenSearchBuildsRunnable(); }
+
+void GenSearchWithBuild(int which, int kind, Board& b, MoveList& list) {
+  if (which < 0 || which >= GenSearchBuildsRunnable()) which = 0;
+  const GenSearchBuild& build = kGenSearchBuilds[which];
+  (kind == 0 ? build.captures : kind == 1 ? build.nonCaptures : build.checkEscapes)(b, list);
 }
 
 void MoveListFilter(Board& b, MoveList& list) {

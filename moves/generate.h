@@ -20,6 +20,10 @@ void GenMoves(Board& b, MoveList& list);
 // GenMoves through build `which`; for tests that compare the builds.
 int GenMovesBuildCount();
 void GenMovesWithBuild(int which, Board& b, MoveList& list);
+// The same for GenPseudoCaptures (kind 0), GenPseudoNonCaptures (1) and
+// GenPseudoCheckEscapes (2).
+int GenSearchBuildCount();
+void GenSearchWithBuild(int which, int kind, Board& b, MoveList& list);
 // Removes the moves that leave the mover's king attacked; a removed entry is replaced by
 // the last one. Fills in the captured-piece field of every move examined.
 void MoveListFilter(Board& b, MoveList& list);

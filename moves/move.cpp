@@ -1,6 +1,9 @@
 // Making and taking back moves and null moves, and testing moves from elsewhere.
 #include "moves/move.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/cpu.h"
 #include "board/hashkey.h"
 #include "moves/attack.h"
@@ -28,6 +31,27 @@ inline void CastleRookSquares(int to, int& rookFrom, int& rookTo) {
   }
 }
 
+// The block of fields a make saves and its unmake restores lies alike in both records.
+constexpr size_t kSavedStart = offsetof(Board, hashkey);
+constexpr size_t kSavedBytes = offsetof(Board, phase) + sizeof(int32_t) - kSavedStart;
+#define VX_SAME_PLACE(f) static_assert(offsetof(Board, f) - kSavedStart == offsetof(UndoRecord, f), #f)
+VX_SAME_PLACE(hashkey);
+VX_SAME_PLACE(pawnhashkey);
+VX_SAME_PLACE(epsquare);
+VX_SAME_PLACE(castling);
+VX_SAME_PLACE(irrevply);
+VX_SAME_PLACE(incheck);
+VX_SAME_PLACE(xincheck);
+VX_SAME_PLACE(phase);
+#undef VX_SAME_PLACE
+
+inline void SaveBlock(UndoRecord& u, const Board& b) {
+  memcpy(&u, reinterpret_cast<const char*>(&b) + kSavedStart, kSavedBytes);
+}
+inline void RestoreBlock(Board& b, const UndoRecord& u) {
+  memcpy(reinterpret_cast<char*>(&b) + kSavedStart, &u, kSavedBytes);
+}
+
 inline void StoreHistory(Board& b, UndoRecord& u) {
   int i = b.plycount - b.irrevply;
   b.plycount++;
@@ -53,19 +77,11 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
 
   b.pieceset[s][p] ^= fromTo;
   b.friends[s] ^= fromTo;
-  BoardRotatedMove(b, f, t);
   b.cboard[f] = 0;
   b.cboard[t] = p;
 
-  u.epsquare = b.epsquare;
-  u.phase = b.phase;
-  u.irrevply = b.irrevply;
-  u.pawnhashkey = b.pawnhashkey;
-  u.castling = b.castling;
+  SaveBlock(u, b);
   u.mvboard = b.mvboard[t];
-  u.hashkey = b.hashkey;
-  u.incheck = b.incheck;
-  u.xincheck = b.xincheck;
 
   StoreHistory(b, u);
   b.mvboard[t] = b.mvboard[f] + 1;
@@ -110,7 +126,6 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
     b.material[o] -= 100;
     b.pieceset[o][pawn] &= bitboards.SquareClear[x];
     b.friends[o] &= bitboards.SquareClear[x];
-    BoardRotatedClear(b, x);
     b.hashkey ^= hashcode[o][pawn][x];
     b.pawnhashkey ^= hashcode[o][pawn][x];
     b.cboard[x] = 0;
@@ -125,7 +140,6 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
     const BitBoard rookMove = Bit(rf) | Bit(rt);
     b.pieceset[s][rook] ^= rookMove;
     b.friends[s] ^= rookMove;
-    BoardRotatedMove(b, rf, rt);
     b.cboard[rf] = 0;
     b.mvboard[rf] = 0;
     b.cboard[rt] = rook;
@@ -229,7 +243,6 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
 
   b.pieceset[s][p] ^= fromTo;
   b.friends[s] ^= fromTo;
-  BoardRotatedMove(b, t, f);
   b.cboard[f] = p;
   b.cboard[t] = 0;
   b.mvboard[f] = b.mvboard[t] - 1;
@@ -239,7 +252,6 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
   if (c) {
     b.pieceset[o][c] |= Bit(t);
     b.friends[o] |= Bit(t);
-    BoardRotatedSet(b, t);
     b.cboard[t] = c;
     b.material[o] += Value[c];
     if (c != pawn) b.piecematerial[o] += Value[c];
@@ -259,7 +271,6 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
     b.material[o] += 100;
     b.pieceset[o][pawn] |= Bit(x);
     b.friends[o] |= Bit(x);
-    BoardRotatedSet(b, x);
   }
 
   if (m & MoveCastle) {
@@ -269,7 +280,6 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
     b.castled[s] = 0;
     b.pieceset[s][rook] ^= rookMove;
     b.friends[s] ^= rookMove;
-    BoardRotatedMove(b, rt, rf);
     b.cboard[rf] = rook;
     b.cboard[rt] = 0;
     b.mvboard[rf] = 0;
@@ -279,14 +289,7 @@ void MoveUnMakeS(Board& b, const UndoRecord& u) {
   b.blocker = b.friends[white] | b.friends[black];
   b.side = (int16_t)s;
   b.plycount--;
-  b.epsquare = u.epsquare;
-  b.hashkey = u.hashkey;
-  b.phase = u.phase;
-  b.castling = u.castling;
-  b.pawnhashkey = u.pawnhashkey;
-  b.irrevply = u.irrevply;
-  b.incheck = u.incheck;
-  b.xincheck = u.xincheck;
+  RestoreBlock(b, u);
   RestoreHistory(b, u);
 }
 

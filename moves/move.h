@@ -71,17 +71,18 @@ void MoveSeqShiftLeft(MoveSeq& dst, const MoveSeq& src);
 constexpr uint64_t HistoryOverflowMark = 0xDEAFBEEFDEADBEEFULL;
 
 struct UndoRecord {
-  Move move;              // as made, captured field filled in
+  // The Board's fields hashkey to phase, in the Board's order.
+  uint64_t hashkey;
+  uint64_t pawnhashkey;
   int16_t epsquare;
   uint16_t castling;
   int32_t irrevply;
-  uint64_t hashkey;
-  uint64_t pawnhashkey;
-  int32_t mvboard;        // mvboard of the destination before the move
-  uint64_t keyslot;       // the keyhistory entry overwritten, or HistoryOverflowMark
-  int32_t phase;
   int32_t incheck;
   int32_t xincheck;
+  int32_t phase;
+  Move move;              // as made, captured field filled in
+  int32_t mvboard;        // mvboard of the destination before the move
+  uint64_t keyslot;       // the keyhistory entry overwritten, or HistoryOverflowMark
 };
 
 // Makes m (a move generated for this position, or one that passed MoveIsPseudoLegal) and

@@ -1,4 +1,4 @@
-// The compact slide lookups and rotated bits agree with the full tables.
+// The slide lookups on the plain occupancy agree with the rotated tables they replaced.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,45 +7,48 @@
 
 namespace {
 
-TEST(BoardSlide, CompactLookupsEqualTheFullTables) {
-  std::mt19937_64 random(12345);
-  Board b{};
-  for (int round = 0; round < 3000; round++) {
-    // Sparse, middling and dense occupancies.
-    BitBoard occ = random();
-    if (round % 3 == 0) occ &= random();
-    if (round % 3 == 1) occ |= random();
-    b.blocker = occ;
-    UpdateBlockers(b);
-    BitBoard r90 = 0, r45 = 0, r315 = 0;
-    for (BitBoard set = occ; set;) {
-      const int sq = PopFirst(set);
-      r90 |= hottables.rotated[sq][0];
-      r45 |= hottables.rotated[sq][1];
-      r315 |= hottables.rotated[sq][2];
-    }
-    ASSERT_EQ(r90, b.blocker90);
-    ASSERT_EQ(r45, b.blocker45);
-    ASSERT_EQ(r315, b.blocker315);
-    for (int sq = 0; sq < 64; sq++) {
-      ASSERT_EQ(SlideRank(b, sq), bitboards.RankAttack[sq][(b.blocker >> Shift00[sq]) & 0xFF]) << sq;
-      ASSERT_EQ(SlideFile(b, sq), bitboards.FileAttack[sq][(b.blocker90 >> Shift90[sq]) & 0xFF]) << sq;
-      ASSERT_EQ(SlideDiag45(b, sq), bitboards.Diag45Attack[sq][(b.blocker45 >> Shift45[sq]) & Mask45[sq]]) << sq;
-      ASSERT_EQ(SlideDiag315(b, sq), bitboards.Diag315Attack[sq][(b.blocker315 >> Shift315[sq]) & Mask315[sq]])
-          << sq;
-    }
-  }
+// The occupancy at rotated positions, as the rotated tables are indexed.
+BitBoard Rotated(BitBoard occupied, const int* rotation) {
+  BitBoard set = 0;
+  for (BitBoard left = occupied; left;) set |= bitboards.SquareBit[rotation[PopFirst(left)]];
+  return set;
 }
 
-TEST(BoardSlide, RotatedSetAndClearFollowTheRotationTables) {
+// The lookups as they were made from the rotated occupancy sets.
+struct RotatedSlides {
+  BitBoard rank, file, diag45, diag315;
+};
+
+RotatedSlides RotatedLookups(BitBoard occupied, int sq) {
+  return {bitboards.RankAttack[sq][(occupied >> Shift00[sq]) & 0xFF],
+          bitboards.FileAttack[sq][(Rotated(occupied, r90) >> Shift90[sq]) & 0xFF],
+          bitboards.Diag45Attack[sq][(Rotated(occupied, r45) >> Shift45[sq]) & Mask45[sq]],
+          bitboards.Diag315Attack[sq][(Rotated(occupied, r315) >> Shift315[sq]) & Mask315[sq]]};
+}
+
+// Every occupancy of each line through each square, with random pieces elsewhere.
+TEST(BoardSlide, EveryLineOccupancyMatchesTheRotatedTables) {
+  std::mt19937_64 random(12345);
+  Board b{};
+  int round = 0;
   for (int sq = 0; sq < 64; sq++) {
-    Board b{};
-    BoardRotatedSet(b, sq);
-    EXPECT_EQ(b.blocker90, bitboards.SquareBit[r90[sq]]);
-    EXPECT_EQ(b.blocker45, bitboards.SquareBit[r45[sq]]);
-    EXPECT_EQ(b.blocker315, bitboards.SquareBit[r315[sq]]);
-    BoardRotatedClear(b, sq);
-    EXPECT_EQ(b.blocker90 | b.blocker45 | b.blocker315, 0u);
+    const BitBoard bit = bitboards.SquareBit[sq];
+    const BitBoard lines[4] = {bitboards.RankAttack[sq][0] | bit, bitboards.FileAttack[sq][0] | bit,
+                               bitboards.Diag45Attack[sq][0] | bit, bitboards.Diag315Attack[sq][0] | bit};
+    for (const BitBoard line : lines) {
+      for (BitBoard sub = 0;;) {
+        // Sparse and dense pieces off the line, in turn.
+        const BitBoard noise = round++ % 2 ? random() | random() : random() & random();
+        b.blocker = sub | (noise & ~line);
+        const RotatedSlides old = RotatedLookups(b.blocker, sq);
+        ASSERT_EQ(SlideRank(b, sq), old.rank) << sq << " " << std::hex << b.blocker;
+        ASSERT_EQ(SlideFile(b, sq), old.file) << sq << " " << std::hex << b.blocker;
+        ASSERT_EQ(SlideDiag45(b, sq), old.diag45) << sq << " " << std::hex << b.blocker;
+        ASSERT_EQ(SlideDiag315(b, sq), old.diag315) << sq << " " << std::hex << b.blocker;
+        sub = (sub - line) & line;
+        if (!sub) break;
+      }
+    }
   }
 }
 

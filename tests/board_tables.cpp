@@ -111,7 +111,6 @@ TEST(BoardTables, SlideLookupsMatchWalkingTheLines) {
     memset(&b, 0, sizeof b);
     b.pieceset[white][pawn] = occupied;
     UpdateFriends(b);
-    UpdateBlockers(b);
     for (int sq = 0; sq < 64; sq++) {
       ASSERT_EQ(SlideBishop(b, sq), WalkAttacks(sq, occupied, diagonal, 4)) << sq;
       ASSERT_EQ(SlideRook(b, sq), WalkAttacks(sq, occupied, straight, 4)) << sq;
@@ -206,9 +205,6 @@ TEST(BoardIsEqual, ReportsTheFirstDifferingField) {
       {1, [](Board& x) { x.epsquare = E3; }},
       {2, [](Board& x) { x.castling = 0; }},
       {3, [](Board& x) { x.blocker = 0; }},
-      {4, [](Board& x) { x.blocker90 = 0; }},
-      {5, [](Board& x) { x.blocker45 = 0; }},
-      {6, [](Board& x) { x.blocker315 = 0; }},
       {7, [](Board& x) { x.side = black; }},
       {8, [](Board& x) { x.irrevply = 5; }},
       {9, [](Board& x) { x.plycount = 5; }},

@@ -1,4 +1,4 @@
-// The processor-specific builds of GenMoves and MoveMakeS give exactly what the build for any
+// The processor-specific builds of the generators and MoveMakeS give exactly what the build for any
 // processor gives: the same lists entry by entry, the same boards and undo records.
 #include <gtest/gtest.h>
 
@@ -43,6 +43,15 @@ void Walk(Board& b, int depth, BuildCheck& check) {
     GenMovesWithBuild(i, b, other);
     if (!SameList(base, other)) check.Fail(b, "GenMoves builds differ");
   }
+  for (int kind = 0; kind < 3; kind++) {
+    MoveList plain;
+    GenSearchWithBuild(0, kind, b, plain);
+    for (int i = 1; i < GenSearchBuildCount(); i++) {
+      MoveList other;
+      GenSearchWithBuild(i, kind, b, other);
+      if (!SameList(plain, other)) check.Fail(b, "search generator builds differ");
+    }
+  }
   for (int m = 0; m < base.count && check.failure.empty(); m++) {
     Board before;
     BoardCopy(before, b);
@@ -63,7 +72,7 @@ void Walk(Board& b, int depth, BuildCheck& check) {
   }
 }
 
-TEST(Builds, GenMovesAndMakeAgreeWithTheBuildForAnyProcessor) {
+TEST(Builds, GeneratorsAndMakeAgreeWithTheBuildForAnyProcessor) {
   struct Case {
     const char* fen;
     int depth;
@@ -87,6 +96,7 @@ TEST(Builds, GenMovesAndMakeAgreeWithTheBuildForAnyProcessor) {
   }
   EXPECT_GE(GenMovesBuildCount(), 1);
   EXPECT_GE(MoveMakeBuildCount(), 1);
+  EXPECT_GE(GenSearchBuildCount(), 1);
 }
 
 }  // namespace
