@@ -8,9 +8,6 @@
 #include "search/swap.h"
 
 namespace {
-constexpr BitBoard kFileA = 0x8080808080808080ULL;
-constexpr BitBoard kFileH = 0x0101010101010101ULL;
-
 // Adds to `out` the single enemy man standing between each target and the slider on `from`.
 inline void PinsFrom(const Board& b, int from, BitBoard targets, int enemy, BitBoard& out) {
   while (targets) {
@@ -25,11 +22,7 @@ inline void AttackMaps(const Board& b) {
   for (int c = 0; c < 2; c++) {
     const BitBoard* own = b.pieceset[c];
     BitBoard* a = Ataks[c];
-    const BitBoard p = own[1];
-    if (c == 0)
-      a[1] = ((p & ~kFileA) >> 7) | ((p & ~kFileH) >> 9);
-    else
-      a[1] = ((p & ~kFileH) << 7) | ((p & ~kFileA) << 9);
+    a[1] = PawnAttacks(c, own[1]);
     BitBoard n = 0, d = 0, r = 0, q = 0;
     for (BitBoard set = own[2]; set;) n |= bitboards.StepTargets[2][PopLast(set)];
     for (BitBoard set = own[3]; set;) {
@@ -53,12 +46,23 @@ inline void AttackMaps(const Board& b) {
   }
 }
 
-// Pins by the sliders of one kind (`code`) against the targets of that kind.
+// The true attacks AttackMaps left for the slider of kind `code` on sq.
+inline BitBoard SeenBy(int code, int sq) {
+  if (code == 3) return SlideAtaks[sq][0];
+  if (code == 4) return SlideAtaks[sq][1];
+  return SlideAtaks[sq][0] | SlideAtaks[sq][1];
+}
+
+// Pins by the sliders of one kind (`code`) against the targets of that kind. The pinned man
+// is the first man the slider sees on its line, and the target is not seen: a slider that
+// sees no enemy man pins nothing, and a target it sees has no man before it.
 inline void PinsBy(const Board& b, int code, BitBoard sliders, BitBoard targets, int enemy,
                    BitBoard& out) {
   while (sliders) {
     const int sq = PopLast(sliders);
-    PinsFrom(b, sq, targets & bitboards.StepTargets[code][sq], enemy, out);
+    const BitBoard seen = SeenBy(code, sq);
+    if (!(seen & b.friends[enemy])) continue;
+    PinsFrom(b, sq, targets & bitboards.StepTargets[code][sq] & ~seen, enemy, out);
   }
 }
 

@@ -16,3 +16,12 @@ static inline int PopLast(BitBoard& b) {
   b &= b - 1;
   return sq;
 }
+
+constexpr BitBoard kFileA = 0x8080808080808080ULL;
+constexpr BitBoard kFileH = 0x0101010101010101ULL;
+
+// The squares the pawns of `side` in `pawns` attack.
+static inline BitBoard PawnAttacks(int side, BitBoard pawns) {
+  if (side == 0) return ((pawns & ~kFileA) >> 7) | ((pawns & ~kFileH) >> 9);
+  return ((pawns & ~kFileH) << 7) | ((pawns & ~kFileA) << 9);
+}

@@ -9,6 +9,8 @@ inline int RelRank(int side, int sq) { return side == 0 ? SquareRank(sq) : 7 - S
 
 inline int Pawns(const Board& b, int c) { return bitcount(b.pieceset[c][1]); }
 
+inline bool Single(BitBoard set) { return set && !(set & (set - 1)); }
+
 int KPKRules(const Board& b, int S, int A) {
   const int D = A ^ 1;
   const int fwd = A == 0 ? 8 : -8;
@@ -91,11 +93,15 @@ int ScoreKBNK(const Board& b, int S, int L) {
 
 int ScoreKBPK(const Board& b, int& flag) {
   const int S = b.side, X = S ^ 1;
-  // Both cases below need a side with exactly one bishop and at least one pawn.
+  // Both cases below need a side with exactly one bishop, at least one pawn and one other
+  // man, against one man besides pawns.
   bool candidate = false;
   for (int c = 0; c < 2; c++) {
     const BitBoard bishops = b.pieceset[c][3];
-    if (bishops && !(bishops & (bishops - 1)) && b.pieceset[c][1]) candidate = true;
+    if (Single(bishops) && b.pieceset[c][1] &&
+        Single(b.friends[c] ^ b.pieceset[c][1] ^ bishops) &&
+        Single(b.friends[c ^ 1] ^ b.pieceset[c ^ 1][1]))
+      candidate = true;
   }
   if (!candidate) {
     flag = KBPK_NONE;

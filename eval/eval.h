@@ -40,8 +40,8 @@ int BishopTrapped(const Board& board, int side);
 int DoubleQR7(const Board& board, int side);
 
 // Per-side terms: the score of `side` from its own point of view. ScoreN, ScoreB, ScoreR and
-// ScoreQ read the scratch sets of the same position: pinned (FindPins, which reads Ataks) and
-// SlideAtaks (GenAtaks).
+// ScoreQ read the scratch sets of the same position: pinned (FindPins, which reads Ataks and
+// SlideAtaks) and SlideAtaks (GenAtaks).
 int ScoreP(const Board& board, const SearchParams& params, int side);
 int ScoreDev(const Board& board, const SearchParams& params, int side);
 int ScoreN(const Board& board, const SearchParams& params, int side);

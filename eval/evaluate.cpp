@@ -45,7 +45,7 @@ inline int Difference(Term term, const Board& b, const SearchParams& params, int
 // The cheap terms, called in a fixed order because later terms read what earlier ones set.
 inline int CheapTerms(const Board& b, const SearchParams& params, int S) {
   const int X = S ^ 1;
-  int pos = Difference(DevelopmentTerm, b, params, S);
+  int pos = DevelopmentDifference(b, S);
   pos += Difference(PawnTerm, b, params, S);
   pos += Difference(KingTerm, b, params, S);
   pos += TrappedBishops(b, S);

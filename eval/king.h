@@ -6,6 +6,13 @@
 #include "eval/bits.h"
 #include "eval/eval.h"
 
+// The king's square score blended between the middlegame and the ending tables, for the
+// phases 0 to 5 of the middlegame (king.cpp fills it at start-up).
+struct KingBlendTable {
+  int by_phase[6][64];
+};
+extern const KingBlendTable kingBlend;
+
 namespace {
 inline bool Has(BitBoard set, int sq) { return (set & sqbit(sq)) != 0; }
 
@@ -31,21 +38,36 @@ constexpr int kShelterNeighbour[8] = {1, 0, 1, 2, 5, 6, 7, 6};
 constexpr BitBoard kWingZone[2][2] = {{0xF0F0F0F000000000ULL, 0x0F0F0F0F00000000ULL},
                                       {0x00000000F0F0F0F0ULL, 0x000000000F0F0F0FULL}};
 
+// The squares one rank ahead of each king square that a king there touches, by side: the
+// pawns on them shelter it.
+struct KingFrontTable {
+  BitBoard squares[2][64];
+};
+constexpr KingFrontTable KingFrontMake() {
+  KingFrontTable t{};
+  for (int side = 0; side < 2; side++)
+    for (int k = 0; k < 64; k++) {
+      const int f = k & 7, front = side == 0 ? (k >> 3) + 1 : (k >> 3) - 1;
+      if (front < 0 || front > 7) continue;
+      for (int g = f - 1; g <= f + 1; g++)
+        if (g >= 0 && g <= 7) t.squares[side][k] |= sqbit(8 * front + g);
+    }
+  return t;
+}
+constexpr KingFrontTable kKingFront = KingFrontMake();
+
 int EndgameKing(const Board& b, int S, int K) {
   const int KX = b.kingsq[S ^ 1];
   const BitBoard A = bitboards.StepTargets[6][K];
   int s = EndingKing[K] + bitcount(A & bitboards.WithinDist[KX][2]) +
           bitcount(A & bitboards.WithinDist[K][2]) + 4 * bitcount(A) +
           4 * bitcount(A & bitboards.RingMask[4]);
-  for (BitBoard set = b.pieceset[0][1] | b.pieceset[1][1]; set;) {
+  for (BitBoard set = b.pieceset[0][1]; set;) {
     const int q = PopLast(set);
-    if (b.pieceset[0][1] & sqbit(q)) {
-      const int front = q + 8 <= 63 ? q + 8 : q;  // a pawn on the last rank has no front
-      s += 5 - 10 * distance[K][front];
-    } else {
-      s += 5 - distance[K][q];
-    }
+    const int front = q + 8 <= 63 ? q + 8 : q;  // a pawn on the last rank has no front
+    s += 5 - 10 * distance[K][front];
   }
+  for (BitBoard set = b.pieceset[1][1]; set;) s += 5 - distance[K][PopLast(set)];
   if (A & weaked[S ^ 1]) s += 4;
   return s;
 }
@@ -54,17 +76,12 @@ int MiddlegameKing(const Board& b, const SearchParams& params, int S, int K) {
   const int X = S ^ 1;
   const int KX = b.kingsq[X];
   const int phase = b.phase;
-  const int f = SquareFile(K), r = SquareRank(K);
+  const int f = SquareFile(K);
   const BitBoard PS = b.pieceset[S][1], PX = b.pieceset[X][1];
   const bool engine = S == params.computer_side;
 
-  int s = (EndingKing[K] * phase + KingSq[K] * (6 - phase)) / 6;
-
-  const int front = S == 0 ? r + 1 : r - 1;
-  int shelter = 0;
-  if (front >= 0 && front <= 7)
-    shelter = bitcount(PS & bitboards.StepTargets[6][K] & RankSet(front));
-  s += pawncover[shelter];
+  int s = kingBlend.by_phase[phase][K];
+  s += pawncover[bitcount(PS & kKingFront.squares[S][K])];
 
   const int home = S == 0 ? E1 : E8;
   if (!b.castled[S] && K == home && b.mvboard[K] == 0) {

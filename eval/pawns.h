@@ -7,18 +7,27 @@
 #include "eval/eval.h"
 
 namespace {
-// Square one step ahead of sq for `side`; -1 when that leaves the board.
-inline int AheadSq(int side, int sq) {
-  const int t = side == 0 ? sq + 8 : sq - 8;
-  return (t < 0 || t > 63) ? -1 : t;
-}
+// The squares one rank ahead of (towards the promotion rank of `side`) and one rank behind
+// the squares of x.
+inline BitBoard Ahead(int side, BitBoard x) { return side == 0 ? x >> 8 : x << 8; }
+inline BitBoard Behind(int side, BitBoard x) { return side == 0 ? x << 8 : x >> 8; }
 
-// 1 when a pawn of X (the enemy) attacks sq, a square ahead of a pawn of S with no pawn of S
-// on the neighbouring files at or behind the rank before sq: the pawns that could defend sq
-// stand there, so none does and a single attacker outnumbers the defenders.
-inline bool OutnumberedOn(const Board& b, int S, int sq) {
-  return (b.pieceset[S ^ 1][1] & bitboards.StepTargets[ptype[S]][sq]) != 0;
+// The squares of x and every square ahead of them on their files, for `side`.
+inline BitBoard FillAhead(int side, BitBoard x) {
+  if (side == 0) {
+    x |= x >> 8;
+    x |= x >> 16;
+    return x | x >> 32;
+  }
+  x |= x << 8;
+  x |= x << 16;
+  return x | x << 32;
 }
+// The squares behind those of x on their files, for `side`.
+inline BitBoard FillBehind(int side, BitBoard x) { return FillAhead(side ^ 1, Behind(side, x)); }
+
+// The squares on the neighbouring files of those of x, on the same ranks.
+inline BitBoard Sideways(BitBoard x) { return ((x & ~kFileH) >> 1) | ((x & ~kFileA) << 1); }
 
 // The files a set of squares touches: bit 7 - f for file f.
 inline unsigned FilesOf(BitBoard set) {
@@ -28,48 +37,14 @@ inline unsigned FilesOf(BitBoard set) {
   return (unsigned)(set & 0xFF);
 }
 
-// Steps 3 to 5 of the pawn score: the part kept in the pawn hash table.
-int PawnStructure(const Board& b, const SearchParams& params, int S, BitBoard& pass,
-                  BitBoard& weak) {
+// Doubled and isolated pawns, and the pawn formation of the side to move at the root: the
+// terms of whole files. Isolated pawns are added to `weak`.
+int PawnFileTerms(const Board& b, const SearchParams& params, int S, BitBoard& weak) {
   const int X = S ^ 1;
   const BitBoard P = b.pieceset[S][1];
   const BitBoard E = b.pieceset[X][1];
-  const BitBoard all_pawns = P | E;
   const int phase = b.phase;
   int s = 0;
-  pass = weak = 0;
-
-  for (BitBoard set = P; set;) {
-    const int q = PopLast(set);
-    const BitBoard file = bitboards.FileMask[SquareFile(q)];
-    s += PawnSq[S][q];
-
-    const BitBoard zone = bitboards.PassedZone[S][q];
-    if (!(E & zone) && !(P & zone & file)) {
-      pass |= sqbit(q);
-      s += Passed[S][SquareRank(q)] * phase / 12;
-    }
-
-    const int stop = AheadSq(S, q);
-    bool weak_now = false;
-    if (stop >= 0 && !(P & bitboards.PassedZone[X][stop] & ~file) &&
-        !(all_pawns & sqbit(stop)) && OutnumberedOn(b, S, stop)) {
-      weak |= sqbit(q);
-      s -= 8 + phase;
-      weak_now = true;
-    }
-    if (!weak_now && (sqbit(q) & brank7[X])) {
-      const int dbl = AheadSq(S, stop);
-      if (!(P & bitboards.PassedZone[X][dbl] & ~file) && OutnumberedOn(b, S, dbl)) {
-        weak |= sqbit(q);
-        s -= 8 + phase;
-      }
-    }
-
-    const BitBoard hits = bitboards.StepTargets[ptype[S]][q];
-    if ((hits & E) && (hits & P)) s -= 18;
-  }
-
   // Doubled: once per file holding two or more pawns (a pawn above another).
   BitBoard above = P >> 8;  // the squares above a pawn of S on its file
   above |= above >> 8;
@@ -95,6 +70,40 @@ int PawnStructure(const Board& b, const SearchParams& params, int S, BitBoard& p
     if (rams > 1) s -= 10 * rams;
   }
   return s;
+}
+
+// Steps 3 to 5 of the pawn score: the part kept in the pawn hash table.
+int PawnStructure(const Board& b, const SearchParams& params, int S, BitBoard& pass,
+                  BitBoard& weak) {
+  const int X = S ^ 1;
+  const BitBoard P = b.pieceset[S][1];
+  const BitBoard E = b.pieceset[X][1];
+  const int phase = b.phase;
+  int s = 0;
+  for (BitBoard set = P; set;) s += PawnSq[S][PopLast(set)];
+
+  // Passed: no enemy pawn ahead on its own or a neighbouring file, no own pawn ahead on its
+  // own file.
+  const BitBoard enemy_behind = FillBehind(S, E);
+  pass = P & ~(enemy_behind | Sideways(enemy_behind) | FillBehind(S, P));
+  for (BitBoard set = pass; set;) s += Passed[S][SquareRank(PopLast(set))] * phase / 12;
+
+  // Weak: an enemy pawn attacks the empty square ahead of the pawn, and no own pawn on a
+  // neighbouring file stands level with it or behind; or, for a pawn on its first rank, an
+  // enemy pawn attacks the square two ahead and no own pawn on a neighbouring file stands
+  // level with the square between.
+  const BitBoard hit = PawnAttacks(X, E);
+  const BitBoard supported = Sideways(FillAhead(S, P));  // level with or ahead of an own pawn
+  const BitBoard stopped = Behind(S, Ahead(S, P) & ~(P | E) & hit);
+  weak = P & stopped & ~supported;
+  const BitBoard first = P & ~weak & brank7[X];
+  weak |= first & Behind(S, ~supported) & Behind(S, Behind(S, hit));
+  s -= (8 + phase) * bitcount(weak);
+
+  // Attacking an enemy pawn while defending an own one.
+  s -= 18 * bitcount(P & PawnAttacks(X, E) & PawnAttacks(X, P));
+
+  return s + PawnFileTerms(b, params, S, weak);
 }
 
 // Pawns of S on f6 or c6 (black: f3, c3) wedged next to the enemy king on its first ranks.

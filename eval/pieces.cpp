@@ -13,4 +13,6 @@ int ScoreR(const Board& b, const SearchParams&, int S) {
 int ScoreQ(const Board& b, const SearchParams& p, int S) {
   return QueenTerm(b, p, S, KingZonesOf(b, S));
 }
-int ScoreDev(const Board& b, const SearchParams& p, int S) { return DevelopmentTerm(b, p, S); }
+int ScoreDev(const Board& b, const SearchParams&, int S) {
+  return DevelopmentTerm(b, S, MovedMenOf(b), DevelopmentCounts(b, S));
+}

@@ -7,6 +7,10 @@
 #include "eval/eval.h"
 #include "eval/xray.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr BitBoard kEdgeRing = 0xFF818181818181FFULL;
 
@@ -47,16 +51,51 @@ inline int RookAndPasser(int a, BitBoard passers, BitBoard ranks, int up) {
   return 0;
 }
 
+// The squares a knight on each square attacks, built at compile time.
+constexpr BitBoard KnightSteps(int sq) {
+  constexpr int kSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
+                                {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+  BitBoard set = 0;
+  for (const auto& d : kSteps) {
+    const int f = (sq & 7) + d[0], r = (sq >> 3) + d[1];
+    if (f >= 0 && f <= 7 && r >= 0 && r <= 7) set |= sqbit(8 * r + f);
+  }
+  return set;
+}
+
+constexpr int SetSize(BitBoard set) {
+  int n = 0;
+  for (; set; set &= set - 1) n++;
+  return n;
+}
+
+// The part of a knight's score that depends only on its square: the mobility terms that do
+// not read the kings, and the edge penalty.
+struct KnightPlaceTable {
+  int by_square[64];
+};
+constexpr BitBoard kCentreBlock = 0x00003C3C3C3C0000ULL;  // bitboards.RingMask[4]
+constexpr KnightPlaceTable KnightPlaceMake() {
+  KnightPlaceTable t{};
+  for (int sq = 0; sq < 64; sq++) {
+    const BitBoard steps = KnightSteps(sq);
+    t.by_square[sq] = 4 * SetSize(steps) + 4 * SetSize(steps & kCentreBlock) -
+                      ((kEdgeRing & sqbit(sq)) ? 13 : 0);
+  }
+  return t;
+}
+constexpr KnightPlaceTable kKnightPlace = KnightPlaceMake();
+
 inline int KnightTerm(const Board& b, int S, const KingZones& zones) {
   BitBoard set = b.pieceset[S][2];
   if (!set) return 0;
   int s = -30 * bitcount(set & pinned);
   while (set) {
     const int a = PopLast(set);
-    s += Mobility(bitboards.StepTargets[2][a], zones);
-    if (kEdgeRing & sqbit(a)) s -= 13;
+    const BitBoard A = bitboards.StepTargets[2][a];
+    s += kKnightPlace.by_square[a] + bitcount(A & zones.own) + bitcount(A & zones.their);
     s += OutpostBonus(b, a, S, 10);
-    if (bitboards.StepTargets[2][a] & weaked[S ^ 1]) s += 2;
+    if (A & weaked[S ^ 1]) s += 2;
   }
   return s;
 }
@@ -134,24 +173,71 @@ inline int QueenTerm(const Board& b, const SearchParams& params, int S,
   return s;
 }
 
-inline int DevelopmentTerm(const Board& b, const SearchParams&, int S) {
+// The squares whose move count is above 0 and above 1, as sets (only those of men are read):
+// one pass of vector compares over the 64 counts instead of a load per man.
+struct MovedMen {
+  BitBoard once, twice;
+};
+
+inline MovedMen MovedMenOf(const Board& b) {
+#ifdef __SSE2__
+  // The counts of four squares in descending order.
+  const auto down = [&b](int sq) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.mvboard + sq));
+    return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+  };
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+  uint64_t once = 0, twice = 0;
+  for (int i = 0; i < 4; i++) {  // squares 63 - 16i down to 48 - 16i, bit 16i up
+    const int top = 60 - 16 * i;
+    // Saturating packs keep every count's order against 0 and 1.
+    const __m128i counts =
+        _mm_packs_epi16(_mm_packs_epi32(down(top), down(top - 4)),
+                        _mm_packs_epi32(down(top - 8), down(top - 12)));
+    once |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpgt_epi8(counts, zero)) << (16 * i);
+    twice |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpgt_epi8(counts, one)) << (16 * i);
+  }
+  return {once, twice};
+#else
+  MovedMen m = {0, 0};
+  for (BitBoard set = b.blocker; set;) {
+    const int sq = PopLast(set);
+    if (b.mvboard[sq] > 0) m.once |= sqbit(sq);
+    if (b.mvboard[sq] > 1) m.twice |= sqbit(sq);
+  }
+  return m;
+#endif
+}
+
+// Whether DevelopmentTerm of `side` reads the moved men.
+inline bool DevelopmentCounts(const Board& b, int S) {
+  return !b.castled[S] && b.plycount <= 37;
+}
+
+// `counts` is DevelopmentCounts(b, S).
+inline int DevelopmentTerm(const Board& b, int S, const MovedMen& moved, bool counts) {
   constexpr BitBoard kKnightHome[2] = {sqbit(B1) | sqbit(G1), sqbit(B8) | sqbit(G8)};
   constexpr BitBoard kBishopHome[2] = {sqbit(C1) | sqbit(F1), sqbit(C8) | sqbit(F8)};
   const BitBoard* own = b.pieceset[S];
   // The two home sets are disjoint, so one count covers both.
   int s = -8 * bitcount((own[2] & kKnightHome[S]) | (own[3] & kBishopHome[S]));
-  if (b.castled[S] || b.plycount > 37) return s;
+  if (!counts) return s;
   s -= 8;
-  const int32_t* mv = b.mvboard;
-  if (mv[b.kingsq[S]] > 0) s -= 20;
-  int rooks = 0, minors = 0, pawns = 0;
-  for (BitBoard set = own[4]; set;) rooks += mv[PopLast(set)] > 0;
-  if (own[5] && mv[leadz(own[5])] > 0) s -= 40;
-  for (BitBoard set = own[2] | own[3]; set;) minors += mv[PopLast(set)] > 1;
+  if (own[6] & moved.once) s -= 20;
+  if (own[5] && (sqbit(leadz(own[5])) & moved.once)) s -= 40;  // the first queen
+  const int rooks = bitcount(own[4] & moved.once);
+  const int minors = bitcount((own[2] | own[3]) & moved.twice);
   // Wing pawns (files a, b, g, h) pay for one move, centre pawns for a second.
   constexpr BitBoard kWings = 0xC3C3C3C3C3C3C3C3ULL;
-  for (BitBoard set = own[1] & kWings; set;) pawns += mv[PopLast(set)] > 0;
-  for (BitBoard set = own[1] & ~kWings; set;) pawns += mv[PopLast(set)] > 1;
+  const int pawns = bitcount(own[1] & ((kWings & moved.once) | (~kWings & moved.twice)));
   return s - 20 * rooks - 7 * minors - 6 * pawns;
+}
+
+// DevelopmentTerm of S less that of its opponent, the moved men found only when one of them
+// counts them.
+inline int DevelopmentDifference(const Board& b, int S) {
+  const bool own = DevelopmentCounts(b, S), their = DevelopmentCounts(b, S ^ 1);
+  const MovedMen moved = own || their ? MovedMenOf(b) : MovedMen{0, 0};
+  return DevelopmentTerm(b, S, moved, own) - DevelopmentTerm(b, S ^ 1, moved, their);
 }
 }  // namespace

@@ -75,6 +75,12 @@ TEST_F(EvalTest, BishopWithTheWrongRookPawn) {
   b = Pos("7k/8/8/8/8/8/7P/4K1B1 w - - 0 1");
   ScoreKBPK(b, flag);
   EXPECT_EQ(flag, KBPK_NONE);
+  // A knight beside the bishop, or one beside the defending king: no information.
+  for (const char* fen : {"7k/8/8/8/8/8/6NP/4KB2 w - - 0 1", "7k/6n1/8/8/8/8/7P/4KB2 b - - 0 1"}) {
+    flag = KBPK_EXACT;
+    ScoreKBPK(Pos(fen), flag);
+    EXPECT_EQ(flag, KBPK_NONE) << fen;
+  }
   // Defender far away (a8): distance 7, pawn 6 from h8, no tempo: 450 - 10*6.
   b = Pos("k7/8/8/8/8/8/7P/4KB2 w - - 0 1");
   EXPECT_EQ(ScoreKBPK(b, flag), 390);
