@@ -68,11 +68,12 @@ void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
 void KeepThoseToMake(const Board& b, const SearchData& data, MoveList& list) {
   constexpr int kMost = 8;
   MoveEntry kept[kMost];
+  CheckSquares checks;
   int n = 0;
   for (int i = 0; i < list.count; i++) {
     const Move m = list.moves[i].move;
     if (MoveIsPlain(m) && !MakesPasser(b, b.cboard[MoveFrom(m)], MoveTo(m)) &&
-        !PlainMoveChecks(b, m))
+        !PlainMoveChecksAt(b, checks, m))
       continue;
     if (n == kMost) return;
     const int score = QuietScore(b, data, m);
