@@ -267,6 +267,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
   // needs it made. Below a legal move the other king is never attacked, which PlainMoveChecks
   // needs.
   const bool unmade_skips = futility && !SqAtakd(b, b.kingsq[b.side ^ 1], b.side);
+  CheckSquares checks;
 
   // The first legal move that is to be searched; in futility mode the futile ones before
   // it are only counted, and once one is, whether the others are legal no longer matters.
@@ -277,7 +278,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
     mv = e->move;
     const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
     if (legal > 0 && unmade_skips && !passer && MoveIsPlain(mv) &&
-        alpha > Balance(b) + Value[b.cboard[MoveTo(mv)]] + margin && !PlainMoveChecks(b, mv))
+        alpha > Balance(b) + Value[b.cboard[MoveTo(mv)]] + margin && !PlainMoveChecksAt(b, checks, mv))
       continue;
     MoveMakeEx(b, data, ply, mv, u);
     if (b.xincheck) {
@@ -325,7 +326,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
       mv = e->move;
       const bool passer = MakesPasser(b, b.cboard[MoveFrom(mv)], MoveTo(mv));
       if (unmade_skips && !passer && MoveIsPlain(mv) &&
-          alpha >= Balance(b) + Value[b.cboard[MoveTo(mv)]] + margin && !PlainMoveChecks(b, mv))
+          alpha >= Balance(b) + Value[b.cboard[MoveTo(mv)]] + margin && !PlainMoveChecksAt(b, checks, mv))
         continue;
       MoveMakeEx(b, data, ply, mv, u);
       if (b.xincheck ||

@@ -46,15 +46,14 @@ inline int QuietScore(const Board& b, const SearchData& data, Move m) {
 // first entry with the greatest score changes places with the first entry.
 void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
   if (list.count == 0) return;
-  int best = 0, top = 0;
-  for (int i = 0; i < list.count; i++) {
+  int best = 0, top = list.moves[0].score = QuietScore(b, data, list.moves[0].move);
+  for (int i = 1; i < list.count; i++) {
     MoveEntry& e = list.moves[i];
     const int score = QuietScore(b, data, e.move);
     e.score = score;
-    if (i == 0 || score > top) {
-      top = score;
-      best = i;
-    }
+    const bool better = score > top;  // chosen without a branch
+    best = better ? i : best;
+    top = better ? score : top;
   }
   const MoveEntry chosen = list.moves[best];
   list.moves[best] = list.moves[0];
@@ -68,11 +67,12 @@ void ScorePickQuiet(const Board& b, const SearchData& data, MoveList& list) {
 void KeepThoseToMake(const Board& b, const SearchData& data, MoveList& list) {
   constexpr int kMost = 8;
   MoveEntry kept[kMost];
+  CheckSquares checks;
   int n = 0;
   for (int i = 0; i < list.count; i++) {
     const Move m = list.moves[i].move;
     if (MoveIsPlain(m) && !MakesPasser(b, b.cboard[MoveFrom(m)], MoveTo(m)) &&
-        !PlainMoveChecks(b, m))
+        !PlainMoveChecksAt(b, checks, m))
       continue;
     if (n == kMost) return;
     const int score = QuietScore(b, data, m);

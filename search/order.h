@@ -67,6 +67,13 @@ inline int SwapBound(const Board& b, Move m) {
 // own, which is still to be found.
 constexpr Move MoveScorePending = 0x40000000;
 
+// One step of PickFirstBest, without a branch on the score.
+inline void PickBetter(MoveEntry* p, MoveEntry*& best, int& top) {
+  const bool better = p->score > top;
+  best = better ? p : best;
+  top = better ? p->score : top;
+}
+
 // The first entry with the greatest score from `cursor` (a list entry) to `end`; four
 // entries a round.
 inline MoveEntry* PickFirstBest(MoveEntry* cursor, MoveEntry* end) {
@@ -74,13 +81,12 @@ inline MoveEntry* PickFirstBest(MoveEntry* cursor, MoveEntry* end) {
   int top = cursor->score;
   MoveEntry* p = cursor + 1;
   for (; end - p >= 4; p += 4) {
-    if (p[0].score > top) top = (best = p)->score;
-    if (p[1].score > top) top = (best = p + 1)->score;
-    if (p[2].score > top) top = (best = p + 2)->score;
-    if (p[3].score > top) top = (best = p + 3)->score;
+    PickBetter(p, best, top);
+    PickBetter(p + 1, best, top);
+    PickBetter(p + 2, best, top);
+    PickBetter(p + 3, best, top);
   }
-  for (; p < end; p++)
-    if (p->score > top) top = (best = p)->score;
+  for (; p < end; p++) PickBetter(p, best, top);
   return best;
 }
 

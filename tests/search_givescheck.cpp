@@ -14,10 +14,13 @@ std::string ChecksDiffer(Board& b) {
   if (SqAtakd(b, b.kingsq[b.side ^ 1], b.side)) return "";
   MoveList list;
   GenPseudoMoves(b, list);
+  CheckSquares checks;
   for (int i = 0; i < list.count; i++) {
     Move m = list.moves[i].move;
     if (!MoveIsPlain(m)) continue;
     const bool found = PlainMoveChecks(b, m);
+    if (PlainMoveChecksAt(b, checks, m) != found)
+      return std::string(AlgbrMove(m)) + " differs with the node's check squares";
     UndoRecord u;
     MoveMakeS(b, m, u);
     const bool made = b.incheck != 0;

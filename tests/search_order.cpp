@@ -289,14 +289,22 @@ std::string OrdersDiffer(Board& b, SearchData& data) {
   return same ? "" : "quiet stage with a table move and killers differs";
 }
 
-// Lists of every length up to past a few rounds of the scan, with ties.
+// Lists of every length up to past a few rounds of the scan, with ties, scores far apart
+// in sign and size, and the best entry at each place of a round.
 TEST_F(OrderTest, PickSelectFollowsTheSelectionRule) {
-  for (int n = 1; n <= 13; n++) {
-    for (int pattern = 0; pattern < 3; pattern++) {
+  const auto score = [](int pattern, int i, int n) {
+    switch (pattern) {
+      case 0: case 1: case 2: return (i * (pattern + 5)) % (pattern + 3) - 1;
+      case 3: return i == n - 1 ? 1 << 30 : -(1 << 30) + i % 2;  // the best comes last
+      case 4: return (i * 7919) % 13 * 100000 - 600000;
+      default: return -i;  // already in order
+    }
+  };
+  for (int n = 1; n <= 21; n++) {
+    for (int pattern = 0; pattern < 6; pattern++) {
       MoveList list, copy;
       list.count = n;
-      for (int i = 0; i < n; i++)
-        list.moves[i] = {MoveBuild(i, 63 - i), (i * (pattern + 5)) % (pattern + 3) - 1};
+      for (int i = 0; i < n; i++) list.moves[i] = {MoveBuild(i, 63 - i), score(pattern, i, n)};
       copy = list;
       Order picked;
       for (MoveEntry* c = list.moves; c < list.moves + n; c++) {
