@@ -182,8 +182,37 @@ inline BitBoard SlideDiag45(const Board& b, int sq) {
 inline BitBoard SlideDiag315(const Board& b, int sq) {
   return hottables.diag315[sq][SlideDiagIndex(b.blocker, hottables.inner[sq][1])];
 }
-inline BitBoard SlideBishop(const Board& b, int sq) { return SlideDiag45(b, sq) | SlideDiag315(b, sq); }
-inline BitBoard SlideRook(const Board& b, int sq) { return SlideRank(b, sq) | SlideFile(b, sq); }
+
+// One lookup per rook and per bishop: the occupancy of the square's inner squares, hashed by
+// a multiplication, indexes the square's own block of both lines' targets (board/slidehash.cpp).
+struct SlideHash {
+  BitBoard mask;          // inner squares of the square's lines
+  BitBoard multiplier;
+  const BitBoard* attacks;
+  uint8_t shift;          // 64 minus the number of inner squares
+};
+struct SlideHashTables {
+  SlideHash rook[64];
+  SlideHash bishop[64];
+  BitBoard attacks[102400 + 5248];  // every square's block, rooks' and bishops' in turn
+};
+
+extern SlideHashTables slidehash;
+
+// Fills the one-lookup tables from the line lookups; needs the hot tables.
+void InitSlideHash();
+
+inline int SlideHashIndex(const SlideHash& hash, BitBoard occupied) {
+  return (int)(((occupied & hash.mask) * hash.multiplier) >> hash.shift);
+}
+inline BitBoard SlideBishop(const Board& b, int sq) {
+  const SlideHash& hash = slidehash.bishop[sq];
+  return hash.attacks[SlideHashIndex(hash, b.blocker)];
+}
+inline BitBoard SlideRook(const Board& b, int sq) {
+  const SlideHash& hash = slidehash.rook[sq];
+  return hash.attacks[SlideHashIndex(hash, b.blocker)];
+}
 inline BitBoard SlideQueen(const Board& b, int sq) { return SlideBishop(b, sq) | SlideRook(b, sq); }
 
 void UpdateFriends(Board& b);

@@ -354,6 +354,7 @@ void BitBoardInit() {
   InitSlideAttacks();
   InitMasks();
   InitHotTables();
+  InitSlideHash();
   InitZones();
   InitDistance();
 }

@@ -52,4 +52,23 @@ TEST(BoardSlide, EveryLineOccupancyMatchesTheRotatedTables) {
   }
 }
 
+// Every occupancy of each square's inner squares, with random pieces on the edges, and the
+// one-lookup rook and bishop targets against the OR of their line lookups.
+TEST(BoardSlide, RookAndBishopLookupsMatchTheirLines) {
+  std::mt19937_64 random(54321);
+  Board b{};
+  for (int sq = 0; sq < 64; sq++) {
+    for (const BitBoard mask : {slidehash.rook[sq].mask, slidehash.bishop[sq].mask}) {
+      for (BitBoard sub = 0;;) {
+        b.blocker = sub | (random() & ~mask);
+        ASSERT_EQ(SlideRook(b, sq), SlideRank(b, sq) | SlideFile(b, sq)) << sq << " " << std::hex << b.blocker;
+        ASSERT_EQ(SlideBishop(b, sq), SlideDiag45(b, sq) | SlideDiag315(b, sq))
+            << sq << " " << std::hex << b.blocker;
+        sub = (sub - mask) & mask;
+        if (!sub) break;
+      }
+    }
+  }
+}
+
 }  // namespace

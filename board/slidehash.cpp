@@ -1,0 +1,87 @@
+// The one-lookup slide tables of rooks and bishops: each square's relevant occupancy (the
+// inner squares of its lines) hashed by a multiplication into a block of its own.
+#include "board/board.h"
+
+SlideHashTables slidehash;
+
+namespace {
+
+// Multipliers that map every occupancy of a square's inner squares to an index without a
+// collision between different targets, found by trying sparse random numbers; the slide
+// test checks every occupancy against the line lookups.
+const BitBoard kRookMultiplier[64] = {
+    0x0004022185040042ULL, 0x01A0221039008804ULL, 0x024100040008A251ULL, 0x3012000904102002ULL,
+    0x006A004008201106ULL, 0x092040100A002082ULL, 0x0020804001002011ULL, 0x0044B10480044021ULL,
+    0x1042006100840200ULL, 0x1005800200010080ULL, 0x120A00051008E200ULL, 0x0002080011010500ULL,
+    0x0412811004880080ULL, 0x0001084010200100ULL, 0x8642400221048100ULL, 0x0130400280092080ULL,
+    0x80104082450A0004ULL, 0x0002000401420088ULL, 0x941A001020040400ULL, 0x80C0080005010010ULL,
+    0x608C100008008080ULL, 0x0002004820820010ULL, 0x2180500020024000ULL, 0x0180002001D14000ULL,
+    0x4208006902000084ULL, 0xA020880204002110ULL, 0x00001020080104C0ULL, 0x0824008008080040ULL,
+    0x0010008010800804ULL, 0x0810801000802004ULL, 0x000040010100208CULL, 0x2020804000800020ULL,
+    0x0001288200041041ULL, 0x4001000100040200ULL, 0x4A02008080040002ULL, 0x0014040080080080ULL,
+    0x1830080080100082ULL, 0x0010804200201200ULL, 0x0903400280200081ULL, 0x0040400080208000ULL,
+    0x0002020001009044ULL, 0x0000440002500881ULL, 0x8082080120104004ULL, 0x0008008008040080ULL,
+    0x2010008010800800ULL, 0x0010150020010240ULL, 0x0010004000200040ULL, 0x0C61050020800040ULL,
+    0x24C1002548830002ULL, 0x3002000801040200ULL, 0x0202808004001200ULL, 0x0002000820060010ULL,
+    0x0020801000800800ULL, 0xA200802000100081ULL, 0x80A1002081004000ULL, 0x0208800090400020ULL,
+    0x0200020081004824ULL, 0x4200008200082104ULL, 0x0E00020010880441ULL, 0x11800401800A0800ULL,
+    0x0100100004200901ULL, 0x0200220040800810ULL, 0x0240044020001008ULL, 0x2280001020400080ULL,
+};
+const BitBoard kBishopMultiplier[64] = {
+    0x8920181082A40040ULL, 0x1890100C08648420ULL, 0x10000104601C0110ULL, 0x0001104011020200ULL,
+    0x10E1000000420219ULL, 0x1010001094008800ULL, 0x0001820201210900ULL, 0x0014808888014040ULL,
+    0x0042080250820800ULL, 0x008820C852004000ULL, 0x44B0409002008804ULL, 0x0012644008222000ULL,
+    0x0088222284044020ULL, 0x0000008208290260ULL, 0x1008404814300100ULL, 0x8002011028848804ULL,
+    0x0001041410901840ULL, 0x000481181A148D00ULL, 0x0820009032400480ULL, 0x0201280101021010ULL,
+    0x3A12002204200800ULL, 0x0209084412025000ULL, 0x0002680804082880ULL, 0xAA0211200A082020ULL,
+    0x8081221A208A0108ULL, 0x0026098400030420ULL, 0x0040810200410080ULL, 0x1004040401001100ULL,
+    0x8120020080180082ULL, 0x2042007001060080ULL, 0x2121300201108450ULL, 0x0004030800401000ULL,
+    0x1282244020804800ULL, 0x00868402020B0480ULL, 0x0028020000C15204ULL, 0x4103010000444000ULL,
+    0x401A0080080084C0ULL, 0x00C928041020C0C0ULL, 0x0982602808080080ULL, 0x8002900040042800ULL,
+    0x4E92043846220100ULL, 0x0000A03848241000ULL, 0x5001002E1000A402ULL, 0x0028208C02080801ULL,
+    0x004400A124008090ULL, 0x0002040C00360200ULL, 0x8430000411280902ULL, 0x2110904010010100ULL,
+    0x2401508404010400ULL, 0x0040108404024000ULL, 0x0010020111081132ULL, 0x14A8840504000290ULL,
+    0x4202110410801000ULL, 0x00100800D4008400ULL, 0x4A51150408044102ULL, 0x020D042404045410ULL,
+    0x0285004802213000ULL, 0x40011C1004840200ULL, 0x2122121004002840ULL, 0x0601104002010004ULL,
+    0x0002408900000516ULL, 0x0842008103024200ULL, 0x28200440C6810024ULL, 0x0010200124018B10ULL,
+};
+
+BitBoard RookLines(const Board& b, int sq) { return SlideRank(b, sq) | SlideFile(b, sq); }
+BitBoard BishopLines(const Board& b, int sq) { return SlideDiag45(b, sq) | SlideDiag315(b, sq); }
+
+// Lays out the square's block at `next` and fills it from the line lookups for every
+// occupancy of its inner squares; returns the end of the block.
+BitBoard* FillSlideHash(SlideHash& hash, BitBoard mask, BitBoard multiplier, BitBoard* next,
+                        BitBoard (*lines)(const Board&, int), int sq) {
+  hash.mask = mask;
+  hash.multiplier = multiplier;
+  hash.shift = (uint8_t)(64 - bitcount(mask));
+  hash.attacks = next;
+  static Board probe;
+  BitBoard sub = 0;
+  do {
+    probe.blocker = sub;
+    next[SlideHashIndex(hash, sub)] = lines(probe, sq);
+    sub = (sub - mask) & mask;
+  } while (sub);
+  return next + (1 << bitcount(mask));
+}
+
+BitBoard Inner(const BitBoard attacks[64][256], int sq, BitBoard edges) {
+  return attacks[sq][0] & ~edges;
+}
+
+}  // namespace
+
+void InitSlideHash() {
+  const BitBoard files = bitboards.FileMask[0] | bitboards.FileMask[7];
+  const BitBoard ranks = bitboards.RankMask[0] | bitboards.RankMask[7];
+  BitBoard* next = slidehash.attacks;
+  for (int sq = 0; sq < 64; sq++) {
+    const BitBoard rook = Inner(bitboards.RankAttack, sq, files) | Inner(bitboards.FileAttack, sq, ranks);
+    const BitBoard bishop = Inner(bitboards.Diag45Attack, sq, files | ranks) |
+                            Inner(bitboards.Diag315Attack, sq, files | ranks);
+    next = FillSlideHash(slidehash.rook[sq], rook, kRookMultiplier[sq], next, RookLines, sq);
+    next = FillSlideHash(slidehash.bishop[sq], bishop, kBishopMultiplier[sq], next, BishopLines, sq);
+  }
+}
