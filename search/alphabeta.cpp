@@ -264,7 +264,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
   }
 
   // In futility mode a futile plain move is passed over unless it gives check, and only that
-  // needs it made. Below a legal move the other king is never attacked, which PlainMoveChecks
+  // needs it made. Below a legal move the other king is never attacked, which PlainMoveChecksAt
   // needs.
   const bool unmade_skips = futility && !SqAtakd(b, b.kingsq[b.side ^ 1], b.side);
   CheckSquares checks;

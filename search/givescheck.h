@@ -23,32 +23,6 @@ inline bool PlainMoveUncovers(const Board& b, int f, int t) {
          (behind == queen || (behind == rook && d >= 4) || (behind == bishop && d < 4));
 }
 
-// 1 if the plain move m of the side to move leaves the other side's king square attacked
-// (what making it sets as incheck), given that the square is not attacked now: then only the
-// man on its new square, or a slider behind the square it leaves, can attack it.
-inline bool PlainMoveChecks(const Board& b, Move m) {
-  const int s = b.side, f = MoveFrom(m), t = MoveTo(m), k = b.kingsq[s ^ 1];
-  const int code = b.cboard[f];
-  const BitBoard king_bit = bitboards.SquareBit[k];
-  const BitBoard occupied = (b.blocker & bitboards.SquareClear[f]) | bitboards.SquareBit[t];
-  switch (code) {
-    case pawn:
-      if (bitboards.StepTargets[ptype[s]][t] & king_bit) return true;
-      break;
-    case knight:
-    case king:
-      if (bitboards.StepTargets[code][t] & king_bit) return true;
-      break;
-    default: {
-      const int d = directions[t][k];
-      if (d >= 0 && (code == queen || (code == rook) == (d >= 4)) &&
-          !(bitboards.LineTo[t][k] & ~king_bit & occupied))
-        return true;
-    }
-  }
-  return PlainMoveUncovers(b, f, t);
-}
-
 // What PlainMoveChecksAt needs of a node, found when its first move needs it: the squares
 // from which a man of each kind of the side to move attacks the other king's square, and the
 // side's men first on a line from that square (only their leaving can uncover a check).
@@ -72,9 +46,11 @@ inline void CheckSquaresFind(const Board& b, CheckSquares& c) {
   c.known = true;
 }
 
-// PlainMoveChecks with the node's check squares: a slider reaching a square from which it
-// sees the king square now sees it after the move too, as the square it leaves is not on
-// that line unless it saw the king already.
+// 1 if the plain move m of the side to move leaves the other side's king square attacked
+// (what making it sets as incheck), given that the square is not attacked now: only the man
+// on its new square, or a slider behind the square it leaves, can attack it. A slider
+// reaching a square from which it sees the king square now sees it after the move too, as
+// the square it leaves is not on that line unless it saw the king already.
 inline bool PlainMoveChecksAt(const Board& b, CheckSquares& c, Move m) {
   if (!c.known) CheckSquaresFind(b, c);
   const int f = MoveFrom(m), t = MoveTo(m);

@@ -4,6 +4,7 @@
 #include "moves/attack.h"
 #include "moves/generate.h"
 #include "search/givescheck.h"
+#include "tests/givescheck_reference.h"
 #include "tests/tree_walk.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "moves/generate.h"
 #include "moves/attack.h"
 #include "search/givescheck.h"
+#include "tests/givescheck_reference.h"
 #include "search/order.h"
 #include "search/swap.h"
 #include "tests/tree_walk.h"
