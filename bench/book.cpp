@@ -11,8 +11,8 @@
 #include "board/board.h"
 #include "board/fen.h"
 #include "book/book.h"
-#include "game/game_board.h"
 #include "moves/generate.h"
+#include "records/game_board.h"
 #include "settings/text.h"
 
 namespace {

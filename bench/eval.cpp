@@ -11,10 +11,10 @@
 #include "board/board.h"
 #include "board/fen.h"
 #include "eval/eval.h"
+#include "eval/swap.h"
 #include "moves/generate.h"
 #include "moves/notation.h"
-#include "search/records.h"
-#include "search/swap.h"
+#include "records/search_records.h"
 
 namespace {
 // Tables, a cleared pawn hash table: what a new game starts with.

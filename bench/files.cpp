@@ -8,7 +8,7 @@
 #include "bench/bench.h"
 #include "board/board.h"
 #include "files/pgn.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/attack.h"
 #include "board/fen.h"
 #include "board/hashkey.h"
-#include "moves/attack.h"
 #include "settings/log.h"
 
 namespace {

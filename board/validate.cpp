@@ -1,7 +1,7 @@
 // Consistency check of a Board: kings, rights, counters and every derived field.
+#include "board/attack.h"
 #include "board/fen.h"
 #include "board/hashkey.h"
-#include "moves/attack.h"
 
 namespace {
 

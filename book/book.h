@@ -7,8 +7,8 @@
 
 #include "board/board.h"
 #include "book/polyglot.h"
-#include "game/protocol.h"
 #include "moves/move.h"
+#include "records/protocol.h"
 
 // The file: the magic, a 4-byte big-endian position count, then 14-byte records
 // {wins, losses, draws: 2 bytes each; key: 8 bytes}, all big-endian.

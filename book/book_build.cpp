@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "game/game_board.h"
+#include "records/game_board.h"
 #include "settings/log.h"
 #include "settings/replace.h"
 #include "settings/text.h"

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include "book/book.h"
-#include "game/game_board.h"
 #include "moves/generate.h"
 #include "moves/notation.h"
+#include "records/game_board.h"
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/text.h"

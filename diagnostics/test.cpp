@@ -8,9 +8,9 @@
 #include "board/show.h"
 #include "eval/eval.h"
 #include "files/epd.h"
-#include "game/search_params.h"
 #include "moves/generate.h"
 #include "moves/notation.h"
+#include "records/search_params.h"
 #include "settings/words.h"
 
 namespace {

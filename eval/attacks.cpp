@@ -1,9 +1,9 @@
 // Attack maps, pins, x-ray attacks and the small attack-based terms of the evaluation.
+#include "board/attack.h"
 #include "eval/attacks.h"
 #include "eval/bits.h"
 #include "eval/eval.h"
 #include "eval/xray.h"
-#include "moves/attack.h"
 
 PER_THREAD BitBoard pieces[2];
 PER_THREAD BitBoard passed[2];

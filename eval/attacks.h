@@ -5,7 +5,7 @@
 
 #include "eval/bits.h"
 #include "eval/eval.h"
-#include "search/swap.h"
+#include "eval/swap.h"
 
 namespace {
 // Adds to `out` the single enemy man standing between each target and the slider on `from`.

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "board/board.h"
-#include "search/records.h"
+#include "records/search_records.h"
 #include "settings/per_thread.h"
 
 // Scratch sets of the evaluation in progress. Evaluate writes them, the per-side terms of the

@@ -6,7 +6,7 @@
 #include "board/show.h"
 #include "files/epd.h"
 #include "files/file_commands.h"
-#include "game/game_board.h"
+#include "records/game_board.h"
 #include "settings/log.h"
 #include "settings/words.h"
 

@@ -1,7 +1,7 @@
 // What the commands that load games and positions share.
 #pragma once
 
-#include "game/protocol.h"
+#include "records/protocol.h"
 
 // Longest path a command takes.
 constexpr int FILE_PATH_MAX = 4095;

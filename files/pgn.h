@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "files/text_buffer.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 
 // Bytes read from the file per refill; the scanner holds no more than this, whatever the
 // size of the file.
@@ -52,7 +52,7 @@ struct PGNScanner {
 void PGNScannerInit(PGNScanner& scanner, FILE* file);
 // Releases the scanner's texts; the scanner is fresh again, reading nothing.
 void PGNScannerFree(PGNScanner& scanner);
-// Reads the next game into `game` (started anew with GameNew), printing what is wrong
+// Reads the next game into `game` (started anew with GameReset), printing what is wrong
 // with it. After an error the scanner stands just after the offending token. When nothing
 // but blanks is left, `game` is not touched.
 PGNScanResult PGNScanGame(PGNScanner& scanner, Game& game);

@@ -5,7 +5,7 @@
 #include "files/file_commands.h"
 #include "files/pgn.h"
 #include "files/pgn_write.h"
-#include "game/game_board.h"
+#include "records/game_board.h"
 #include "settings/log.h"
 #include "settings/words.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "files/pgn_scan.h"
-#include "game/game_board.h"
 #include "moves/move.h"
 #include "moves/notation.h"
+#include "records/game_board.h"
 #include "settings/flags.h"
 #include "settings/log.h"
 #include "settings/text.h"

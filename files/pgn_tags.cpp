@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "files/pgn_scan.h"
-#include "game/game_board.h"
+#include "records/game_board.h"
 #include "settings/log.h"
 #include "settings/text.h"
 

@@ -10,9 +10,9 @@
 #include "board/fen.h"
 #include "files/file_io.h"
 #include "files/text_buffer.h"
-#include "game/version.h"
 #include "moves/move.h"
 #include "moves/notation.h"
+#include "records/version.h"
 #include "settings/log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Writing the Game record as PGN: shown on the console, appended to game files.
 #pragma once
 
-#include "game/protocol.h"
+#include "records/protocol.h"
 
 // Longest movetext line before it is wrapped.
 constexpr int PGN_LINE_MAX = 80;

@@ -1,7 +1,7 @@
 // Running the engine over an EPD test suite and scoring its answers against the bm moves.
 #pragma once
 
-#include "search/records.h"
+#include "records/search_records.h"
 
 // Searches every position of the file at path with `params` (10 seconds a position when no
 // fixed time is set) and prints the running score and the total of nodes searched.

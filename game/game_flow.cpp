@@ -5,13 +5,15 @@
 
 #include "board/show.h"
 #include "book/book.h"
+#include "eval/eval.h"
 #include "game/commands.h"
-#include "game/game_board.h"
-#include "game/search_params.h"
 #include "moves/generate.h"
 #include "moves/move.h"
 #include "moves/notation.h"
+#include "records/game_board.h"
+#include "records/search_params.h"
 #include "search/root.h"
+#include "search/table.h"
 #include "settings/flags.h"
 #include "settings/log.h"
 #include "settings/text.h"
@@ -77,6 +79,12 @@ void ComputerChargeClock(int side, float seconds) {
 }
 
 }  // namespace
+
+void GameNew(Game& game) {
+  GameReset(game);
+  TTableZero(TTable);
+  PTClear();
+}
 
 bool GameRecordFull(const Game& game) { return game.end_ply - game.start_ply >= GAME_MAX_MOVES; }
 

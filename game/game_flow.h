@@ -3,8 +3,8 @@
 #pragma once
 
 #include "board/board.h"
-#include "game/protocol.h"
-#include "search/records.h"
+#include "records/protocol.h"
+#include "records/search_records.h"
 
 // The line that is no command, read as the user's move: played and echoed, or answered
 // "Illegal move: ..." / "Error (unknown command): ...".
@@ -16,6 +16,9 @@ void DoComputerMove();
 // the mode word is as before afterwards and the result is not used.
 void ponder(Board& board, SearchParams& params, SearchStats& stats);
 
+// A new game from the initial position (GameReset) with the transposition and pawn tables
+// cleared; the Protocol fields (colour, clocks, time control) are left alone.
+void GameNew(Game& game);
 // Announces the end of the game the position shows, if any, and stores it in the game's
 // result; returns the BoardState code.
 int GameAnnounceEnd(Board& board);

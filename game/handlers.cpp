@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "game/commands.h"
+#include "records/protocol.h"
+#include "records/version.h"
 #include "settings/flags.h"
-#include "game/protocol.h"
-#include "game/version.h"
 #include "settings/log.h"
 #include "settings/text.h"
 

@@ -2,13 +2,13 @@
 #include "board/show.h"
 #include "game/command_line.h"
 #include "game/commands.h"
-#include "settings/flags.h"
-#include "game/game_board.h"
-#include "settings/input.h"
-#include "game/protocol.h"
 #include "game/startup.h"
+#include "records/game_board.h"
+#include "records/protocol.h"
 #include "search/helpers.h"
 #include "search/table.h"
+#include "settings/flags.h"
+#include "settings/input.h"
 #include "settings/log.h"
 
 int main(int argc, char** argv) {

@@ -2,16 +2,16 @@
 #include <cctype>
 
 #include "game/commands.h"
-#include "game/game_board.h"
 #include "game/game_flow.h"
-#include "game/search_params.h"
-#include "settings/flags.h"
-#include "settings/input.h"
-#include "game/protocol.h"
 #include "game/startup.h"
 #include "game/uci.h"
-#include "settings/words.h"
+#include "records/game_board.h"
+#include "records/protocol.h"
+#include "records/search_params.h"
+#include "settings/flags.h"
+#include "settings/input.h"
 #include "settings/log.h"
+#include "settings/words.h"
 
 // The engine is to move: a move is pending, force mode is off and the game goes on.
 static bool MainLoopEngineToMove() {

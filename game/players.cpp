@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "game/commands.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 #include "settings/log.h"
 #include "settings/replace.h"
 #include "settings/words.h"

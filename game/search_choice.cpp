@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "game/commands.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 #include "search/lines.h"
 #include "search/strength.h"
 #include "settings/log.h"

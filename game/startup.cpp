@@ -9,18 +9,19 @@
 #include <ctime>
 
 #include "board/board.h"
-#include "book/book.h"
 #include "board/hashkey.h"
+#include "book/book.h"
 #include "eval/eval.h"
 #include "files/epd.h"
 #include "files/pgn.h"
 #include "game/commands.h"
+#include "game/game_flow.h"
+#include "records/protocol.h"
 #include "search/alphabeta.h"
 #include "search/table.h"
 #include "search/thinking.h"
 #include "settings/flags.h"
 #include "settings/input.h"
-#include "game/protocol.h"
 #include "settings/log.h"
 #include "settings/option.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "game/commands.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 #include "search/helpers.h"
 #include "search/table.h"
 #include "settings/log.h"

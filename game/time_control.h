@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/protocol.h"
+#include "records/protocol.h"
 
 // The largest clock figure the time allocation is given, in seconds (about eleven days): far
 // beyond any game, and small enough that the allocation's arithmetic (seven increments in

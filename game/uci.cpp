@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "game/protocol.h"
-#include "game/version.h"
+#include "game/game_flow.h"
+#include "records/protocol.h"
+#include "records/version.h"
 #include "search/thinking.h"
 #include "settings/flags.h"
 #include "settings/input.h"

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "search/records.h"
+#include "records/search_records.h"
 #include "search/thinking.h"
 #include "settings/words.h"
 

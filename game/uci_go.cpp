@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "game/game_board.h"
-#include "game/protocol.h"
-#include "game/search_params.h"
 #include "game/time_control.h"
 #include "game/uci.h"
 #include "moves/generate.h"
 #include "moves/notation.h"
+#include "records/game_board.h"
+#include "records/protocol.h"
+#include "records/search_params.h"
 #include "search/clock.h"
 #include "search/root.h"
 #include "settings/flags.h"

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "game/commands.h"
-#include "game/protocol.h"
 #include "game/uci.h"
+#include "records/protocol.h"
+#include "search/helpers.h"
 #include "search/lines.h"
 #include "search/strength.h"
-#include "search/helpers.h"
 #include "search/table.h"
 #include "settings/log.h"
 #include "settings/option.h"

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "board/fen.h"
-#include "game/game_board.h"
 #include "game/game_flow.h"
-#include "game/protocol.h"
 #include "game/uci.h"
 #include "moves/move.h"
 #include "moves/notation.h"
+#include "records/game_board.h"
+#include "records/protocol.h"
 #include "settings/log.h"
 #include "settings/text.h"
 

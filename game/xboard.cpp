@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "game/commands.h"
-#include "game/protocol.h"
-#include "game/version.h"
+#include "records/protocol.h"
+#include "records/version.h"
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/text.h"

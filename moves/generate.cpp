@@ -1,8 +1,8 @@
 // Move generators in their fixed order, the evasion generator and the legality filter.
 #include "moves/generate.h"
 
+#include "board/attack.h"
 #include "board/cpu.h"
-#include "moves/attack.h"
 
 namespace {
 

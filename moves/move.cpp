@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "board/attack.h"
 #include "board/cpu.h"
 #include "board/hashkey.h"
-#include "moves/attack.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Alpha-beta search below the root, and the quiescence search.
 #include "search/alphabeta.h"
 
+#include "board/attack.h"
 #include "eval/eval.h"
-#include "moves/attack.h"
+#include "eval/swap.h"
 #include "moves/generate.h"
 #include "search/clock.h"
-#include "search/order.h"
 #include "search/givescheck.h"
-#include "search/swap.h"
+#include "search/order.h"
 #include "search/table.h"
 #include "search/thinking.h"
 #include "settings/flags.h"

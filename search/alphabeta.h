@@ -7,7 +7,7 @@
 
 #include "board/board.h"
 #include "moves/move.h"
-#include "search/records.h"
+#include "records/search_records.h"
 #include "settings/per_thread.h"
 
 // Widest window; also the score of a node before its first move.

@@ -5,7 +5,7 @@
 
 #include "board/board.h"
 #include "moves/move.h"
-#include "search/records.h"
+#include "records/search_records.h"
 
 // Thrown by the clock check and the input poll; caught only by Iterate, which restores its
 // copy of the position. Nothing in the search holds a resource that unwinding must free.

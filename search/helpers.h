@@ -4,7 +4,7 @@
 #pragma once
 
 #include "board/board.h"
-#include "search/records.h"
+#include "records/search_records.h"
 
 enum { kHelpersThreadsMax = 256 };
 

@@ -1,9 +1,9 @@
 // Move ordering: list scores and the staged picker.
 #include "search/order.h"
 
+#include "eval/swap.h"
 #include "moves/generate.h"
 #include "search/givescheck.h"
-#include "search/swap.h"
 
 namespace {
 

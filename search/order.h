@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 #include "moves/move.h"
-#include "search/records.h"
+#include "records/search_records.h"
 
 // Picker stages (values of PickState::stage).
 enum PickStage : uint32_t {

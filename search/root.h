@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "moves/move.h"
-#include "search/records.h"
+#include "records/search_records.h"
 
 // Searches `board` within the limits of `params`. On return the position is as it was,
 // stats holds root_move (0 without a legal move), root_score, elapsed and the counters, and

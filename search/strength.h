@@ -5,8 +5,8 @@
 // short search sees losing material.
 #pragma once
 
+#include "records/search_records.h"
 #include "search/lines.h"
-#include "search/records.h"
 
 // Ratings the scale was measured over.
 enum { kStrengthEloMin = 1230, kStrengthEloMax = 2240 };

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "board/board.h"
-#include "search/lines.h"
-#include "search/records.h"
+#include "records/search_records.h"
 #include "search/clock.h"
 #include "search/helpers.h"
+#include "search/lines.h"
 #include "settings/flags.h"
 #include "settings/input.h"
 #include "settings/words.h"

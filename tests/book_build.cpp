@@ -6,7 +6,8 @@
 #include <set>
 
 #include "book/book.h"
-#include "game/game_board.h"
+#include "game/game_flow.h"
+#include "records/game_board.h"
 #include "settings/text.h"
 #include "tests/book_fixture.h"
 

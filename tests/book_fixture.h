@@ -12,9 +12,9 @@
 
 #include "board/board.h"
 #include "board/fen.h"
-#include "game/protocol.h"
 #include "moves/move.h"
 #include "moves/notation.h"
+#include "records/protocol.h"
 #include "tests/temp_dir.h"
 
 namespace book_test {

@@ -11,7 +11,7 @@
 
 #include "game/command_line.h"
 #include "game/commands.h"
-#include "game/version.h"
+#include "records/version.h"
 #include "tests/support/e2e.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "board/board.h"
 #include "board/fen.h"
-#include "game/protocol.h"
 #include "moves/move.h"
 #include "moves/notation.h"
+#include "records/protocol.h"
 #include "tests/support/e2e.h"
 
 namespace {

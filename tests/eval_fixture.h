@@ -8,7 +8,7 @@
 #include "board/board.h"
 #include "board/fen.h"
 #include "eval/eval.h"
-#include "search/records.h"
+#include "records/search_records.h"
 
 class EvalTest : public ::testing::Test {
  public:

@@ -1,8 +1,8 @@
 // The search records: parameters from the run-state record, root facts of the search data.
-#include "game/search_params.h"
+#include "records/search_params.h"
 #include "tests/eval_fixture.h"
 
-#include "game/protocol.h"
+#include "records/protocol.h"
 
 TEST_F(EvalTest, SearchParamsCreateCopiesTheTimeControl) {
   ProtocolRecord protocol;

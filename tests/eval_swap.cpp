@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "board/attack.h"
+#include "eval/swap.h"
 #include "moves/generate.h"
 #include "moves/move.h"
-#include "moves/attack.h"
 #include "moves/notation.h"
-#include "search/swap.h"
 #include "tests/tree_walk.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "tests/files_fixture.h"
 
-#include "game/game_board.h"
 #include "moves/move.h"
 #include "moves/notation.h"
+#include "records/game_board.h"
 
 void FilesDirTest::SetUp() {
   FilesTest::SetUp();

@@ -10,7 +10,8 @@
 
 #include "board/board.h"
 #include "files/pgn.h"
-#include "game/protocol.h"
+#include "game/game_flow.h"
+#include "records/protocol.h"
 #include "settings/log.h"
 #include "settings/text.h"
 

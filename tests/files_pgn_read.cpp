@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "files/pgn.h"
+#include "game/game_flow.h"
 #include "tests/files_fixture.h"
 
 namespace {

@@ -14,8 +14,9 @@
 
 #include "files/pgn.h"
 #include "files/pgn_write.h"
-#include "game/game_board.h"
+#include "game/game_flow.h"
 #include "moves/notation.h"
+#include "records/game_board.h"
 #include "tests/files_fixture.h"
 #include "tests/support/e2e.h"
 

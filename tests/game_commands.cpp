@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game/commands.h"
+#include "records/protocol.h"
 #include "settings/flags.h"
 #include "settings/input.h"
-#include "game/protocol.h"
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/text.h"

@@ -12,7 +12,7 @@
 #include "board/board.h"
 #include "game/commands.h"
 #include "game/game_flow.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 #include "search/table.h"
 #include "settings/flags.h"
 #include "settings/input.h"

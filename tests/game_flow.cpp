@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game_board.h"
+#include "records/game_board.h"
 #include "tests/game_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "game/commands.h"
 #include "game/players.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 #include "settings/input.h"
 #include "settings/words.h"
 #include "tests/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "moves/attack.h"
+#include "board/attack.h"
 #include "tests/moves_perft.h"
 #include "tests/support/e2e.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "moves/attack.h"
+#include "board/attack.h"
 #include "tests/moves_perft.h"
 
 namespace {

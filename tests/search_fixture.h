@@ -15,7 +15,7 @@
 #include "board/fen.h"
 #include "eval/eval.h"
 #include "moves/notation.h"
-#include "search/records.h"
+#include "records/search_records.h"
 #include "search/root.h"
 #include "search/table.h"
 #include "settings/flags.h"

@@ -1,7 +1,7 @@
 // Checks of plain moves found without making them, against what making them sets.
 #include "tests/search_fixture.h"
 
-#include "moves/attack.h"
+#include "board/attack.h"
 #include "moves/generate.h"
 #include "search/givescheck.h"
 #include "tests/givescheck_reference.h"

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "board/attack.h"
+#include "eval/swap.h"
 #include "moves/generate.h"
-#include "moves/attack.h"
 #include "search/givescheck.h"
-#include "tests/givescheck_reference.h"
 #include "search/order.h"
-#include "search/swap.h"
+#include "tests/givescheck_reference.h"
 #include "tests/tree_walk.h"
 
 namespace {

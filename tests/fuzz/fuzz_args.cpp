@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/command_line.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 #include "settings/flags.h"
 #include "settings/log.h"
 #include "settings/option.h"

@@ -10,10 +10,10 @@
 #include "board/board.h"
 #include "files/pgn.h"
 #include "files/pgn_write.h"
-#include "game/game_board.h"
-#include "game/protocol.h"
 #include "moves/generate.h"
 #include "moves/move.h"
+#include "records/game_board.h"
+#include "records/protocol.h"
 #include "settings/log.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/players.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 #include "settings/log.h"
 
 namespace {

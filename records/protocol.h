@@ -71,9 +71,6 @@ void ProtocolInit(ProtocolRecord& protocol);
 void ProtocolSetConsole(ProtocolRecord& protocol, int on);
 // Every text none, no moves, ratings 0, result unfinished, all entries zero.
 void GameInit(Game& game);
-// A new game from the initial position; the Protocol fields (colour, clocks, time control)
-// are left alone.
-void GameNew(Game& game);
-// The record part of GameNew alone: a reader that fills one game record after another
-// leaves the engine's tables as they are.
+// The record of a new game from the initial position, the engine's tables left as they are
+// (GameNew clears those too): a reader fills one game record after another with it.
 void GameReset(Game& game);

@@ -1,4 +1,5 @@
-// Which pieces attack a square, which squares a piece attacks, and pins.
+// Which pieces attack a square, which squares a piece attacks, and pins: questions about a
+// position, asked by the board's own checks as by move generation and everything above it.
 #pragma once
 
 #include "board/board.h"

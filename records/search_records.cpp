@@ -1,5 +1,5 @@
 // Set-up of the search records.
-#include "search/records.h"
+#include "records/search_records.h"
 
 #include <cstring>
 

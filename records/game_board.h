@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/board.h"
-#include "game/protocol.h"
+#include "records/protocol.h"
 
 // Ply markers for BoardFromGame.
 constexpr int GAME_PLY_END = -2;    // after the last recorded move

@@ -1,4 +1,5 @@
-// Static exchange evaluation of a move.
+// Static exchange evaluation of a move: the evaluation's hanging-piece test and the search's
+// move ordering and pruning both ask it.
 #pragma once
 
 #include "board/board.h"

@@ -1,8 +1,8 @@
 // The search parameters of the engine's next search, taken from the run-state record.
 #pragma once
 
-#include "game/protocol.h"
-#include "search/records.h"
+#include "records/protocol.h"
+#include "records/search_records.h"
 
 // Copies the time control and the engine's colour from the run-state record; the two time
 // budgets become 0 and root_side 1 (black).

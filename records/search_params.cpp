@@ -1,7 +1,7 @@
 // Search parameters taken from the run-state record.
 #include <cstring>
 
-#include "game/search_params.h"
+#include "records/search_params.h"
 
 void SearchParamsCreate(SearchParams& params, const ProtocolRecord& protocol) {
   memset(&params, 0, sizeof(params));

@@ -1,5 +1,5 @@
 // Rebuilding a position from the game record.
-#include "game/game_board.h"
+#include "records/game_board.h"
 
 #include "board/fen.h"
 #include "moves/generate.h"

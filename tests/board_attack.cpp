@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "moves/attack.h"
+#include "board/attack.h"
 #include "tests/moves_perft.h"
 
 namespace {

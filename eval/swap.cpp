@@ -1,8 +1,8 @@
 // Static exchange evaluation: both sides capture on one square with their least valuable
 // attacker in turn, attackers behind a capturer on the same line joining in.
-#include "search/swap.h"
+#include "eval/swap.h"
 
-#include "moves/attack.h"
+#include "board/attack.h"
 
 namespace {
 // Least valuable attacker of `side` in `set`: pawn first, king last; lowest square first.

@@ -1,5 +1,5 @@
 // Attack detection: attackers of a square, squares attacked by a piece, pins and x-rays.
-#include "moves/attack.h"
+#include "board/attack.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
-// The run-state records: defaults for a run and the start of a new game.
-#include "game/protocol.h"
+// The run-state records: defaults for a run and the record of a new game.
+#include "records/protocol.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "eval/eval.h"
-#include "search/table.h"
 #include "settings/log.h"
 #include "settings/text.h"
 
@@ -56,12 +54,6 @@ void GameInit(Game& game) {
     entry.time = 0.0f;
     entry.comment = nullptr;
   }
-}
-
-void GameNew(Game& game) {
-  GameReset(game);
-  TTableZero(TTable);
-  PTClear();
 }
 
 void GameReset(Game& game) {
