@@ -1,6 +1,7 @@
 // Attack maps, pins, x-ray attacks and the small attack-based terms of the evaluation.
-#include "board/attack.h"
 #include "eval/attacks.h"
+
+#include "board/attack.h"
 #include "eval/bits.h"
 #include "eval/eval.h"
 #include "eval/xray.h"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The source folders are floors: each stands on the floors below it and never includes a
 # floor above it. This reads every `#include "folder/..."` line of the sources and fails,
-# naming the file and the line, when one reaches up, or when a folder of sources has no
-# place in the order.
+# naming the file and the line, when one reaches up, when a folder of sources has no place
+# in the order, or when CMakeLists.txt lists the folders in another order.
 #   bash tests/layout_rooms.sh [ROOT]      check the tree at ROOT (default: this checkout)
 #   bash tests/layout_rooms.sh --self-test check that the check itself catches a fault
 set -u
@@ -47,7 +47,8 @@ list_sources() {
   fi | sort -u
 }
 
-# Prints one line per fault; the status is 1 when there is any.
+# Prints one line per fault (an include that reaches up, a folder with no floor, a build that
+# lists the floors in another order); the status is 1 when there is any.
 check_tree() {
   local root=$1 faults=0 file room floor line target tfloor unplaced=" "
   while IFS= read -r file; do
@@ -76,6 +77,15 @@ check_tree() {
       fi
     done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "$root/$file")
   done < <(list_sources "$root")
+  # The build links the folders' libraries in the same order.
+  if [ -f "$root/CMakeLists.txt" ]; then
+    local listed
+    listed=$(sed -n 's/^set(VEX_DIRS \(.*\))$/\1/p' "$root/CMakeLists.txt")
+    if [ "$listed" != "${ROOMS[*]}" ]; then
+      echo "CMakeLists.txt lists the folders as '$listed', not in the order of the floors"
+      faults=$((faults + 1))
+    fi
+  fi
   [ "$faults" -eq 0 ]
 }
 
@@ -111,6 +121,13 @@ self_test() {
     status=1
   fi
   rm -r "$work/extra"
+  printf 'set(VEX_DIRS settings moves board)\n' > "$work/CMakeLists.txt"
+  out=$(check_tree "$work")
+  if [[ $out != "CMakeLists.txt lists the folders as 'settings moves board'"* ]]; then
+    echo "self-test: a build order unlike the floors was not reported: $out"
+    status=1
+  fi
+  rm "$work/CMakeLists.txt"
   if ! out=$(check_tree "$work"); then
     echo "self-test: a sound tree was refused: $out"
     status=1
