@@ -26,6 +26,7 @@ static std::atomic<unsigned> input_serial{0};
 // The waiting "quit" stands for the end of input, not for a line that was typed.
 static std::atomic<bool> input_ended{false};
 static unsigned command_line = 0;  // the line the main loop carries out as a command
+static bool command_released = false;  // the command let its line go before its end
 static struct timeval command_start;
 
 void InitInput() {
@@ -98,6 +99,7 @@ void wait_for_input() {
 }
 
 void input_wakeup() {
+  if (input_serial.load(std::memory_order_relaxed) == command_line) command_released = true;
   pthread_mutex_lock(&input_mutex);
   input_status = 0;
   pthread_mutex_unlock(&input_mutex);
@@ -108,6 +110,7 @@ void input_wakeup() {
 
 void input_command_begin() {
   command_line = input_serial.load(std::memory_order_relaxed);
+  command_released = false;
   gettimeofday(&command_start, nullptr);
 }
 
@@ -120,6 +123,8 @@ bool input_next_waiting() {
   return input_status.load(std::memory_order_acquire) != 0 &&
          input_serial.load(std::memory_order_relaxed) != command_line;
 }
+
+bool input_command_released() { return command_released; }
 
 void input_command_end() {
   if (input_command_waiting()) input_wakeup();

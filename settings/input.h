@@ -55,6 +55,8 @@ void input_command_begin();
 bool input_command_waiting();
 // True when the command let its line go and the next one waits already.
 bool input_next_waiting();
+// True once the command let its line go: the input thread may be writing the next one.
+bool input_command_released();
 // Releases the command's line, unless the command let it go already.
 void input_command_end();
 // For long work inside a command that reads no more of its line: true once the line that came
