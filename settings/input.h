@@ -53,8 +53,6 @@ void CleanupInput();
 void input_command_begin();
 // True while the command's own line is still the one waiting.
 bool input_command_waiting();
-// True when the command let its line go and the next one waits already.
-bool input_next_waiting();
 // True once the command let its line go: the input thread may be writing the next one.
 bool input_command_released();
 // Releases the command's line, unless the command let it go already.
