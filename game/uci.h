@@ -70,6 +70,8 @@ void UciGoCommand(const UciLine& line);
 // range) through the run-state record, its fixed time and its node limit.
 void UciGoParams(const UciGo& go, const Board& board, SearchParams& params);
 void UciSetOption(const UciLine& line);
+// The "Move Overhead" option: milliseconds taken off every clock figure of a "go".
+long UciMoveOverheadMs();
 // The "option ..." lines of the handshake.
 void UciShowOptions();
 // The table size for the UCI mode, unless the command line asked for a larger one.

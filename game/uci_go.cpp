@@ -75,11 +75,23 @@ long long UciGoMinimum(const UciGo& go, const long long* field) {
 // A clock figure in milliseconds as seconds, within the allocation's range.
 float UciSeconds(long long ms) { return TimeControlClampSeconds(static_cast<double>(ms) / 1000.0); }
 
+// A clock figure less the move overhead the interface set.
+long long UciLessOverhead(long long ms) { return ms - UciMoveOverheadMs(); }
+
+// A fixed time per move less the overhead, a millisecond at least.
+float UciMoveTime(long long ms) {
+  const long long left = UciLessOverhead(ms);
+  return UciSeconds(left > 0 ? left : 1);
+}
+
 // The clock fields of the run-state record from the "go" limits, for the side to move.
 void UciFillProtocol(const UciGo& go, const Board& board) {
   const int side = board.side;
   Protocol.computer_side = side;
-  for (int s = 0; s < 2; s++) Protocol.time_left[s] = go.time[s] >= 0 ? UciSeconds(go.time[s]) : 0;
+  for (int s = 0; s < 2; s++) {
+    const long long ms = go.time[s] == UCI_NOT_GIVEN ? go.time[s] : UciLessOverhead(go.time[s]);
+    Protocol.time_left[s] = ms >= 0 ? UciSeconds(ms) : 0;
+  }
   Protocol.increment = static_cast<int>(UciSeconds(go.increment[side] > 0 ? go.increment[side] : 0));
   Protocol.moves_per_control = 0;
   if (go.moves_to_go > 0) {
@@ -102,7 +114,7 @@ bool UciTimed(const UciGo& go, const Board& board) {
 void UciMakeParams(const UciGo& go, const Board& board, SearchParams& params) {
   UciFillProtocol(go, board);
   SearchParamsCreate(params, Protocol);
-  params.move_time = go.move_time > 0 ? UciSeconds(go.move_time) : 0.0f;
+  params.move_time = go.move_time > 0 ? UciMoveTime(go.move_time) : 0.0f;
   params.node_limit = go.nodes > 0 ? static_cast<unsigned long>(go.nodes) : 0;
   if (!UciTimed(go, board)) params.move_time = kUciNoClock;
   if (go.infinite || go.ponder) params.move_time = kUciNoClock;
@@ -175,7 +187,7 @@ void UciPonderHit() {
   if (!run.waiting || !run.go.ponder) return;
   run.waiting = false;
   SearchParams& params = run.params;
-  params.move_time = run.go.move_time > 0 ? UciSeconds(run.go.move_time) : 0.0f;
+  params.move_time = run.go.move_time > 0 ? UciMoveTime(run.go.move_time) : 0.0f;
   if (!UciTimed(run.go, run.root)) params.move_time = kUciNoClock;
   SearchAllocateTime(run.root, params);
   const float spent = static_cast<float>(TimerElapsed(run.start));
@@ -231,11 +243,16 @@ int UciReadSearchMoves(const UciLine& line, int first, UciGo& go) {
     Move move = 0;
     if (!UciMoveShape(line.words[i]) || MoveFromString(board, move, line.words[i]) != MoveParseOk) {
       Log("UCI: go searchmoves: left out, not a legal move: %.*s\n", UCI_ECHO_MAX, line.words[i]);
+      OutputRaw("info string searchmoves: left out, not a legal move: %.*s\n", UCI_ECHO_MAX,
+                line.words[i]);
     } else if (go.root_moves.count < MoveSeqSize) {
       go.root_moves.moves[go.root_moves.count++] = move;
     }
   }
-  if (i > first && go.root_moves.count == 0) Log("UCI: go searchmoves: none legal, every move\n");
+  if (i > first && go.root_moves.count == 0) {
+    Log("UCI: go searchmoves: none legal, every move\n");
+    OutputRaw("info string searchmoves: none legal, every move is searched\n");
+  }
   return i - 1;
 }
 
@@ -300,6 +317,7 @@ void UciSearch() {
     Iterate(board, run.params, stats);
     best = stats.root_move;
     ponder = UciPonderMove(board, best);
+    if (best == 0) ShowFinishedRoot(board);
   }
   if (run.waiting) UciWaitForEnd();
   run.waiting = false;

@@ -122,8 +122,8 @@ void TTableZero(TTableRecord& table) {
 }
 
 int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply, int& score,
-              Move& move) {
-  const uint64_t key = board.hashkey;
+              Move& move, uint64_t salt) {
+  const uint64_t key = board.hashkey ^ salt;
   const HashSlot* slot = table.slot + (key & table.mask);
   for (int i = 0; i < ClusterSize; i++, slot++) {
     const HashEntry e = TTableRead(*slot);
@@ -140,8 +140,8 @@ int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply,
 }
 
 void TTablePut(TTableRecord& table, const Board& board, int depth, int ply, int alpha, int beta,
-               int score, Move move) {
-  const uint64_t key = board.hashkey;
+               int score, Move move, uint64_t salt) {
+  const uint64_t key = board.hashkey ^ salt;
   HashSlot* first = table.slot + (key & table.mask);
   HashSlot* chosen = first;
   uint32_t best = 0;

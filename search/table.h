@@ -67,11 +67,12 @@ bool TTableTrySetSizeMb(TTableRecord& table, uint32_t megabytes);
 void TTableClear(TTableRecord& table);
 // Every entry empty; size and age stay.
 void TTableZero(TTableRecord& table);
+// `salt` gives a search a key space of its own (0: the position's own keys).
 void TTablePut(TTableRecord& table, const Board& board, int depth, int ply, int alpha, int beta,
-               int score, Move move);
+               int score, Move move, uint64_t salt = 0);
 // Returns the bound kind (TTKind) and, when an entry was found, its score and move.
 int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply, int& score,
-              Move& move);
+              Move& move, uint64_t salt = 0);
 // Per mille of the entries stored by the current search, from the first thousand slots.
 int TTableHashfull(const TTableRecord& table);
 // Prints the entries of the position (the show hash command).
