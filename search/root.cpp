@@ -332,6 +332,10 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
   if (!pondering) SearchAllocateTime(board, params);
   data.lines_shown = params.multipv > 1 ? params.multipv : 1;
   StrengthApply(params);
+  // A weaker setting's budget starts after the first iteration: every line it chooses among
+  // has been searched a ply deep with its captures.
+  const unsigned long budget = params.node_limit;
+  if (params.strength > 0) params.node_limit = 0;
   lines_done.count = lines_now.count = 0;
   memset(&apart_order, 0, sizeof apart_order);
 
@@ -346,6 +350,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
         IterateLines(board, params, data, stats, list, first_score);
       else
         IterateDepth(board, params, data, stats, list);
+      params.node_limit = budget;
     } while (!IterationsDone(params, data, stats));
   } catch (const SearchAbandoned&) {
     LinesAbandoned(data, stats);
@@ -353,7 +358,12 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
     board = saved;
     SearchInit(Option);  // a null-move verification may have been cut short
   }
+  params.node_limit = budget;
   HelpersStop();
+  try {
+    StrengthWait(params, data, stats);
+  } catch (const SearchAbandoned&) {
+  }
   const int pick = StrengthPick(params.strength, lines_done);
   if (pick > 0) {
     const RootLine& line = lines_done.line[pick];

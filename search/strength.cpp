@@ -4,11 +4,17 @@
 #include <cmath>
 #include <ctime>
 
+#include <unistd.h>
+
+#include "search/clock.h"
+#include "search/thinking.h"
 #include "settings/flags.h"
 
 namespace {
 
 constexpr double kLevelMax = 20.0;
+// Seconds beyond which an aim is no clock but a search that ends by "stop".
+constexpr double kStrengthWaitMost = 100000.0;
 
 // Measured rating of each level, in rising order: bench/calibrate_strength.py, 515 games at
 // 40 moves in 20 seconds against Fairy-Max (1950), HoiChess and stockfish at skill levels
@@ -64,6 +70,19 @@ void StrengthApply(SearchParams& params) {
   const StrengthPlan plan = StrengthPlanFor(params.strength);
   if (params.node_limit == 0 || plan.nodes < params.node_limit) params.node_limit = plan.nodes;
   if (params.multipv < plan.lines) params.multipv = plan.lines;
+}
+
+static double StrengthTimeShare(int elo) { return 0.25 + 0.25 * StrengthLevel(elo) / kLevelMax; }
+
+void StrengthWait(const SearchParams& params, const SearchData& data, SearchStats& stats) {
+  if (params.strength <= 0 || params.depth_limit > 0) return;
+  const double aim = params.move_time > 0 ? params.move_time : params.search_time;
+  if (aim <= 0 || aim > kStrengthWaitMost) return;  // no clock
+  const double share = StrengthTimeShare(params.strength) * aim;
+  while (TimerElapsed(data.start_time) < share) {
+    SearchPoll(data, stats);
+    usleep(2000);
+  }
 }
 
 int StrengthPick(int elo, const RootLines& lines) {

@@ -266,6 +266,19 @@ TEST(UciLines, StrengthSettingsPlayLegalMovesWithinTheirBudget) {
     for (std::sregex_iterator i(out.begin(), out.end(), kNodes), e; i != e; ++i)
       EXPECT_LE(std::stoul((*i)[1]), most) << elo << "\n" << out;
   }
+  // The weakest setting completes its first ply with the captures over its lines before its
+  // budget counts: it takes a mate in one and a queen left hanging every time, and spends a
+  // share of its clock (here a quarter of the 0.43 s full strength aims at).
+  session_send(s, "setoption name UCI_Elo value 1230\n");
+  for (int i = 0; i < 6; i++) {
+    for (const auto& [fen, move] : std::vector<std::pair<std::string, std::string>>{
+             {kMateInOneFen, "d1d8"}, {"4k3/8/8/3q4/8/2N5/8/4K3 w - - 0 1", "c3d5"}}) {
+      const std::string out = session_uci_search(
+          s, "position fen " + fen + "\ngo wtime 20000 btime 20000 movestogo 40\n");
+      EXPECT_EQ(best_move(out), move) << out;
+      EXPECT_TRUE(contains(out, "info depth 1 ")) << out;
+    }
+  }
   // A rating off the scale is brought to its end; what is no number, or out of range, is
   // refused and the setting stays.
   session_send(s, "setoption name UCI_Elo value 1229\nsetoption name UCI_Elo value x\n"
