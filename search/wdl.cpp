@@ -8,8 +8,10 @@
 namespace {
 
 // win = 1 / (1 + exp(-(s - a) / b)), loss = 1 / (1 + exp((s + a) / b)), the rest a draw,
-// with a = kA0 + kA1 * phase and b = kB0 + kB1 * phase.
-constexpr double kA0 = 150.0, kA1 = 0.0, kB0 = 80.0, kB1 = 0.0;
+// with a = kA0 + kA1 * phase and b = kB0 + kB1 * phase: fitted by bench/wdl_fit.py to 120
+// self-play games at 40 moves in 10 seconds (12107 positions). With every piece on the
+// board an even score wins 29% of games for each side; with a rook each, 12%.
+constexpr double kA0 = 224.45, kA1 = -5.625, kB0 = 101.77, kB1 = -0.155;
 
 double Logistic(double x) { return 1.0 / (1.0 + std::exp(-x)); }
 
