@@ -41,6 +41,9 @@ std::string handshake() {
          "option name MultiPV type spin default 1 min 1 max 256\n"
          "option name UCI_LimitStrength type check default false\n"
          "option name UCI_Elo type spin default 1500 min 1230 max 2240\n"
+         "option name UCI_ShowWDL type check default false\n"
+         "option name UCI_AnalyseMode type check default false\n"
+         "option name Move Overhead type spin default 0 min 0 max 5000\n"
          "option name OwnBook type check default true\n"
          "option name BookRandom type check default true\n"
          "option name BookFile type string default book.dat\n"
@@ -62,8 +65,10 @@ std::string handshake() {
 void expect_only_uci_lines(const std::string& out) {
   static const std::regex kLine(
       "(id (name|author) .+|option name .+|uciok|readyok|bestmove [a-h1-8qrbn0]{4,5}( ponder "
-      "[a-h1-8qrbn]{4,5})?|info depth \\d+ score (cp|mate) -?\\d+( lowerbound| upperbound)? "
-      "time \\d+ nodes \\d+ nps \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|info string .+)");
+      "[a-h1-8qrbn]{4,5})?|info depth \\d+ seldepth \\d+ score (cp|mate) -?\\d+( wdl \\d+ \\d+ \\d+)?"
+      "( lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+ hashfull \\d+( pv( [a-h][1-8][a-h][1-8]"
+      "[qrbn]?)+)?|info depth 0 score (mate 0|cp 0)( wdl \\d+ \\d+ \\d+)?|"
+      "info currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber \\d+|info string .+)");
   for (const std::string& line : split_lines(out))
     EXPECT_TRUE(std::regex_match(line, kLine)) << "not a UCI line: [" << line << "]\n" << out;
 }
