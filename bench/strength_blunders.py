@@ -5,10 +5,10 @@ another legal move would have avoided it.
 
 usage: strength_blunders.py RESULTS
 
-A move leaves a piece when the opponent then has a capture that wins at least two pawns'
-worth at once (the captured man's value, less the capturer's when the square is defended
-after the capture), counted from the material before the move, so that the second half of
-an even trade is no blunder. Values: pawn 1, knight and bishop 3, rook 5, queen 9.
+A move leaves a piece when the opponent then wins at least two pawns' worth with a capture,
+counted from the material before the move (so that the second half of an even trade is no
+blunder) and after the best capture the mover then has in reply (so that a recapture, or a
+capture elsewhere in return, counts). Values: pawn 1, knight and bishop 3, rook 5, queen 9.
 
 Needs python-chess (PYTHONPATH or ../shared/clients/python-chess next to the project).
 """
@@ -45,18 +45,19 @@ def mate_in_one(board):
     return False
 
 
-def best_single_capture(board):
-    """The most the side to move wins with one capture, the recapture counted."""
+def best_single_capture(board, replies=1):
+    """The most the side to move wins with one capture (or none), after the best capture in
+    reply when `replies` is 1."""
     best = 0
     for move in board.legal_moves:
         if not board.is_capture(move):
             continue
         victim = board.piece_at(move.to_square)
         gain = VALUE[victim.piece_type] if victim else 1  # en passant
-        board.push(move)
-        if board.attackers(board.turn, move.to_square):
-            gain -= VALUE[board.piece_at(move.to_square).piece_type]
-        board.pop()
+        if replies:
+            board.push(move)
+            gain -= best_single_capture(board, 0)
+            board.pop()
         best = max(best, gain)
     return best
 

@@ -16,15 +16,18 @@ constexpr double kLevelMax = 20.0;
 // Seconds beyond which an aim is no clock but a search that ends by "stop".
 constexpr double kStrengthWaitMost = 100000.0;
 
-// Measured rating of each level, in rising order: bench/calibrate_strength.py, 515 games at
-// 40 moves in 20 seconds against Fairy-Max (1950), HoiChess and stockfish at skill levels
-// 0, 3, 5 and 6, fitted together; 95% margins from 84 to 113.
+// Measured rating of each level, in rising order: bench/calibrate_strength.py, 156 games at
+// 40 moves in 20 seconds between levels and against Fairy-Max (1950) and stockfish at skill
+// level 0, fitted together; 95% margins from 128 (levels 5 and 10) to 352 (level 20). The
+// ratings a player may ask for (kStrengthEloMin..kStrengthEloMax) lie from about level 9.3
+// to about level 19.3: the levels below play weaker than any rating offered.
 struct ScalePoint {
   double level;
   double elo;
 };
 const ScalePoint kScale[] = {
-    {0, 1230}, {5, 1420}, {10, 1540}, {15, 1740}, {17.5, 1960}, {20, 2240},
+    {0, 676},     {2.5, 769},   {5, 1021},    {7.5, 1087}, {10, 1288},
+    {12.5, 1516}, {15, 1745},   {17.5, 1853}, {20, 2389},
 };
 constexpr int kScalePoints = sizeof kScale / sizeof kScale[0];
 

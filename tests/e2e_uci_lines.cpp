@@ -253,9 +253,9 @@ TEST(UciLines, StrengthSettingsPlayLegalMovesWithinTheirBudget) {
   Session s;
   ASSERT_TRUE(session_uci_start(s, options()));
   session_send(s, "setoption name UCI_LimitStrength value true\n");
-  // The budget grows with the setting; the weakest searches a few hundred nodes.
+  // The budget grows with the setting; the weakest searches several thousand nodes.
   const std::vector<std::pair<std::string, unsigned long>> budgets = {
-      {"1230", 5000}, {"1600", 100000}, {"2240", 400000}};
+      {"1230", 20000}, {"1600", 100000}, {"2240", 400000}};
   for (const auto& [elo, most] : budgets) {
     const std::string out = session_uci_search(s, "setoption name UCI_Elo value " + elo + "\nposition fen " +
                                           kMiddlegame +
@@ -268,7 +268,7 @@ TEST(UciLines, StrengthSettingsPlayLegalMovesWithinTheirBudget) {
   }
   // The weakest setting completes its first ply with the captures over its lines before its
   // budget counts: it takes a mate in one and a queen left hanging every time, and spends a
-  // share of its clock (here a quarter of the 0.43 s full strength aims at).
+  // share of its clock (here about a third of the 0.43 s full strength aims at).
   session_send(s, "setoption name UCI_Elo value 1230\n");
   for (int i = 0; i < 6; i++) {
     for (const auto& [fen, move] : std::vector<std::pair<std::string, std::string>>{
