@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "eval/eval.h"
 #include "search/clock.h"
 #include "search/thinking.h"
 #include "settings/flags.h"
@@ -91,12 +92,15 @@ void StrengthWait(const SearchParams& params, const SearchData& data, SearchStat
 int StrengthPick(int elo, const RootLines& lines) {
   if (elo <= 0 || lines.count < 2) return 0;
   const int margin = StrengthPlanFor(elo).margin;
-  // Weights fall linearly from margin + 1 at the best score to 1 at the margin.
+  // Weights fall linearly from margin + 1 at the best score to 1 at the margin. A line that
+  // is mated sooner than the best line is never played: near the best in score, it is
+  // still a mate walked into.
   long weight[kRootLinesMax];
   long total = 0;
   for (int i = 0; i < lines.count; i++) {
     const int loss = lines.line[0].score - lines.line[i].score;
-    weight[i] = loss <= margin ? margin + 1 - loss : 0;
+    const bool sooner_mated = lines.line[i].score < -kMateBound && loss > 0;
+    weight[i] = loss <= margin && !sooner_mated ? margin + 1 - loss : 0;
     total += weight[i];
   }
   long r = static_cast<long>(StrengthRandom() % static_cast<uint64_t>(total));
