@@ -296,9 +296,11 @@ def play_game(white, black, release, summary):
     outcome = board.outcome(claim_draw=True)
     result = ("%s (%s)" % (board.result(claim_draw=True), outcome.termination.name.lower())
               if outcome else "1/2-1/2 (adjudicated)")
-    summary.append("game %s: %s after %d plies; clocks left %.2f s, %.2f s" % (
-        "10 s + 0.1 s" if release else "at depth %d" % GAME_DEPTH, result, board.ply(),
-        clock[chess.WHITE], clock[chess.BLACK]))
+    if release:
+        summary.append("game 10 s + 0.1 s: %s after %d plies; clocks left %.2f s, %.2f s" % (
+            result, board.ply(), clock[chess.WHITE], clock[chess.BLACK]))
+    else:
+        summary.append("game at depth %d: %s after %d plies" % (GAME_DEPTH, result, board.ply()))
 
 
 def case_game(vexchess, work, release, summary):
