@@ -72,6 +72,7 @@ TEST(Help, Entries) {
       {"help save\n", "save\n Saves game position into EPD format from memory to disk.\n"},
       {"help hash\n", "hash\n on - enables using the memory hash table to speed search\n"
                       " off - disables the memory hash table\n"},
+      {"help solve\n", "solve FILENAME\n Solves the positions in FILENAME\n"},
       {"help sd\n",
        "sd N\n Sets the program to look N ply (half-moves) deep for every\n"
        " search it performs. If there is a checkmate or other condition\n"
