@@ -76,7 +76,7 @@ static void xboard_send_search_options() {
   Output("feature option=\"Strength -spin %d 0 %d\"\n", Protocol.strength, kStrengthEloMax);
 }
 
-// The registry's lines, with the search settings placed before its first button.
+// The registry's lines, with the two search settings placed just before ClearHash.
 void xboard_send_options() {
   char line[XBOARD_LINE_MAX];
   bool search_options_sent = false;
