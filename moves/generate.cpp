@@ -132,6 +132,12 @@ inline void GenPawnCaptures(const Board& b, MoveEntry*& cursor) {
   }
 }
 
+// Chess960 castling, king side then queen side, each tested in full.
+__attribute__((noinline)) void GenCastling960(const Board& b, MoveEntry*& cursor) {
+  if (const Move m = Castle960Move(b, false)) Add(cursor, m);
+  if (const Move m = Castle960Move(b, true)) Add(cursor, m);
+}
+
 // Castling king side, then queen side. `homeAttacked` is whether the king's home square is
 // attacked when the caller knows it (0 or 1), else -1.
 inline void GenCastling(const Board& b, MoveEntry*& cursor, int homeAttacked = -1) {
@@ -139,6 +145,10 @@ inline void GenCastling(const Board& b, MoveEntry*& cursor, int homeAttacked = -
   const int home = s == white ? E1 : E8;
   const int kingSide = s == white ? CastleWK : CastleBK, queenSide = s == white ? CastleWQ : CastleBQ;
   if (!(b.castling & (kingSide | queenSide))) return;
+  if (b.chess960) {
+    GenCastling960(b, cursor);
+    return;
+  }
   const BitBoard rooks = b.pieceset[s][rook];
   const bool ks = (b.castling & kingSide) && (rooks & Bit(home + 3)) &&
                   !(b.blocker & bitboards.LineTo[home][home + 2]);
@@ -211,6 +221,7 @@ inline bool LegalMove(const Board& b, Move m, int k, bool inCheck, BitBoard pinn
   if (f == k) {
     BitBoard occ = (b.blocker & bitboards.SquareClear[k]) | Bit(t);
     if (m & MoveCastle) {
+      if (b.chess960) return true;  // its generator tested all of it
       const int rf = (t & 4) ? t + 1 : t - 2, rt = (t & 4) ? t - 1 : t + 1;
       occ = (occ & bitboards.SquareClear[rf]) | Bit(rt);
     }
@@ -393,10 +404,11 @@ void MoveListFilter(Board& b, MoveList& list) {
   int n = list.count;
   for (int i = 0; i < n;) {
     MoveEntry& e = list.moves[i];
-    const Move m = (e.move & ~MoveCapturedMask) | (b.cboard[MoveTo(e.move)] << 15);
+    // A Chess960 castling may end on its own rook's square: it captures nothing.
+    const Move m = (e.move & ~MoveCapturedMask) | ((e.move & MoveCastle) ? 0 : b.cboard[MoveTo(e.move)] << 15);
     e.move = m;
     bool legal;
-    if ((m & MoveCastle) && MoveFrom(m) != k) {
+    if ((m & MoveCastle) && MoveFrom(m) != k && !b.chess960) {
       // A castling right without the king at home: decide as a real make would.
       MoveList one;
       one.moves[0] = e;
@@ -655,7 +667,7 @@ inline void GenLegalMoves(Board& b, MoveList& list) {
   // With the king at home, the tests in GenCastling decide: the squares it passes and lands
   // on are seen with the king still at home, and neither the king nor the rook stands on a
   // line through the landing square once they have moved.
-  if (k != (s == white ? E1 : E8))
+  if (k != (s == white ? E1 : E8) && !b.chess960)
     for (MoveEntry* e = castles; e < cursor; e++)
       if (!CastleLegalByMaking(b, *e)) illegal[ls.nIllegal++] = (int16_t)(e - list.moves);
   list.count = DropIllegal(list.moves, (int)(cursor - list.moves), illegal, ls.nIllegal);
