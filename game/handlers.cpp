@@ -27,7 +27,6 @@ void cmd_analyze() {
 void cmd_computer() {}
 void cmd_draw() {}
 void cmd_random() {}
-void cmd_variant() {}
 
 void cmd_easy() { FlagClear(FLAG_PONDER_ALLOWED); }
 void cmd_hard() { FlagSet(FLAG_PONDER_ALLOWED); }

@@ -138,6 +138,23 @@ __attribute__((noinline)) void GenCastling960(const Board& b, MoveEntry*& cursor
   if (const Move m = Castle960Move(b, true)) Add(cursor, m);
 }
 
+typedef void (*GenFunction)(Board&, MoveList&);
+
+// A generator on a Chess960 board with castling rights: the generator runs as on a board
+// without rights, and the Chess960 castlings, which every generator puts last, follow. The
+// generators of normal chess stay as they are.
+__attribute__((noinline)) void GenWithCastling960(GenFunction gen, Board& b, MoveList& list) {
+  const uint16_t rights = b.castling;
+  b.castling = 0;
+  gen(b, list);
+  b.castling = rights;
+  MoveEntry* cursor = list.moves + list.count;
+  GenCastling960(b, cursor);
+  list.count = (int32_t)(cursor - list.moves);
+}
+
+inline bool Castling960(const Board& b) { return b.chess960 && b.castling; }
+
 // Castling king side, then queen side. `homeAttacked` is whether the king's home square is
 // attacked when the caller knows it (0 or 1), else -1.
 inline void GenCastling(const Board& b, MoveEntry*& cursor, int homeAttacked = -1) {
@@ -145,10 +162,6 @@ inline void GenCastling(const Board& b, MoveEntry*& cursor, int homeAttacked = -
   const int home = s == white ? E1 : E8;
   const int kingSide = s == white ? CastleWK : CastleBK, queenSide = s == white ? CastleWQ : CastleBQ;
   if (!(b.castling & (kingSide | queenSide))) return;
-  if (b.chess960) {
-    GenCastling960(b, cursor);
-    return;
-  }
   const BitBoard rooks = b.pieceset[s][rook];
   const bool ks = (b.castling & kingSide) && (rooks & Bit(home + 3)) &&
                   !(b.blocker & bitboards.LineTo[home][home + 2]);
@@ -248,7 +261,9 @@ void BitToMove(int from, MoveEntry*& cursor, BitBoard targets) {
   }
 }
 
-void GenPseudoMoves(Board& b, MoveList& list) {
+namespace {
+
+void GenPseudoMovesBody(Board& b, MoveList& list) {
   MoveEntry* cursor = list.moves;
   GenPieceMoves(b, cursor, ~b.friends[b.side]);
   GenPawnPushes(b, cursor, ~0ULL);
@@ -256,6 +271,15 @@ void GenPseudoMoves(Board& b, MoveList& list) {
   GenPawnCaptures(b, cursor);
   GenCastling(b, cursor);
   list.count = (int32_t)(cursor - list.moves);
+}
+
+}  // namespace
+
+void GenPseudoMoves(Board& b, MoveList& list) {
+  if (Castling960(b))
+    GenWithCastling960(GenPseudoMovesBody, b, list);
+  else
+    GenPseudoMovesBody(b, list);
 }
 
 namespace {
@@ -348,7 +372,6 @@ inline void GenCheckEscapesBody(Board& b, MoveList& list) {
 // The generators of the search compiled twice, every helper inlined: for any x86 processor,
 // and with the bit-manipulation instructions of processors from about 2013 on (the square
 // scans and the shifts of the slide lookups); the build is chosen once, at start-up.
-typedef void (*GenFunction)(Board&, MoveList&);
 struct GenSearchBuild {
   GenFunction captures, nonCaptures, checkEscapes;
 };
@@ -381,7 +404,12 @@ const bool genSearchChosen = (genSearch = kGenSearchBuilds[GenSearchBuildsRunnab
 }  // namespace
 
 void GenPseudoCaptures(Board& b, MoveList& list) { genSearch.captures(b, list); }
-void GenPseudoNonCaptures(Board& b, MoveList& list) { genSearch.nonCaptures(b, list); }
+void GenPseudoNonCaptures(Board& b, MoveList& list) {
+  if (Castling960(b))
+    GenWithCastling960(genSearch.nonCaptures, b, list);
+  else
+    genSearch.nonCaptures(b, list);
+}
 void GenPseudoCheckEscapes(Board& b, MoveList& list) { genSearch.checkEscapes(b, list); }
 
 int GenSearchBuildCount() { return GenSearchBuildsRunnable(); }
@@ -389,7 +417,11 @@ int GenSearchBuildCount() { return GenSearchBuildsRunnable(); }
 void GenSearchWithBuild(int which, int kind, Board& b, MoveList& list) {
   if (which < 0 || which >= GenSearchBuildsRunnable()) which = 0;
   const GenSearchBuild& build = kGenSearchBuilds[which];
-  (kind == 0 ? build.captures : kind == 1 ? build.nonCaptures : build.checkEscapes)(b, list);
+  const GenFunction gen = kind == 0 ? build.captures : kind == 1 ? build.nonCaptures : build.checkEscapes;
+  if (kind == 1 && Castling960(b))
+    GenWithCastling960(gen, b, list);
+  else
+    gen(b, list);
 }
 
 void MoveListFilter(Board& b, MoveList& list) {
@@ -667,7 +699,7 @@ inline void GenLegalMoves(Board& b, MoveList& list) {
   // With the king at home, the tests in GenCastling decide: the squares it passes and lands
   // on are seen with the king still at home, and neither the king nor the rook stands on a
   // line through the landing square once they have moved.
-  if (k != (s == white ? E1 : E8) && !b.chess960)
+  if (k != (s == white ? E1 : E8))
     for (MoveEntry* e = castles; e < cursor; e++)
       if (!CastleLegalByMaking(b, *e)) illegal[ls.nIllegal++] = (int16_t)(e - list.moves);
   list.count = DropIllegal(list.moves, (int)(cursor - list.moves), illegal, ls.nIllegal);
@@ -716,6 +748,8 @@ __attribute__((noinline)) void GenMovesByFilter(Board& b, MoveList& list) {
 void GenMoves(Board& b, MoveList& list) {
   if (b.pieceset[b.side][king] != Bit(b.kingsq[b.side]))
     GenMovesByFilter(b, list);
+  else if (Castling960(b))
+    GenWithCastling960(genLegal, b, list);
   else
     genLegal(b, list);
 }
@@ -726,6 +760,8 @@ void GenMovesWithBuild(int which, Board& b, MoveList& list) {
   if (which < 0 || which >= GenLegalBuildsRunnable()) which = 0;
   if (b.pieceset[b.side][king] != Bit(b.kingsq[b.side]))
     GenMovesByFilter(b, list);
+  else if (Castling960(b))
+    GenWithCastling960(kGenLegalBuilds[which], b, list);
   else
     kGenLegalBuilds[which](b, list);
 }

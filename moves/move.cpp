@@ -150,8 +150,11 @@ __attribute__((noinline)) void DropRights960(Board& b, int p, int side) {
   }
 }
 
+// The make of every move; built apart for Chess960 boards (k960), so that normal chess
+// runs the same code as without Chess960.
+template <bool k960>
 inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
-  if ((m & MoveCastle) && b.chess960) {
+  if (k960 && (m & MoveCastle)) {
     MoveMakeCastle960(b, m, u);
     return;
   }
@@ -233,7 +236,7 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
     b.castled[s] = 1;
   }
 
-  if (b.castling && b.chess960) {
+  if (k960 && b.castling) {
     DropRights960(b, p, s);
   } else if (b.castling) {
     if (p == king) {
@@ -283,11 +286,13 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
 // Make compiled twice: for any x86 processor, and with the bit-manipulation instructions of
 // processors from about 2013 on (shifts of the slide lookups in its attack tests); the build
 // is chosen once, at start-up.
-__attribute__((flatten)) void MoveMakePlain(Board& b, Move& m, UndoRecord& u) { MoveMakeBody(b, m, u); }
+__attribute__((flatten)) void MoveMakePlain(Board& b, Move& m, UndoRecord& u) { MoveMakeBody<false>(b, m, u); }
+
+__attribute__((noinline)) void MoveMake960(Board& b, Move& m, UndoRecord& u) { MoveMakeBody<true>(b, m, u); }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten)) void MoveMakeBmi(Board& b, Move& m, UndoRecord& u) {
-  MoveMakeBody(b, m, u);
+  MoveMakeBody<false>(b, m, u);
 }
 
 typedef void (*MoveMakeFunction)(Board&, Move&, UndoRecord&);
@@ -311,13 +316,21 @@ const bool moveMakeChosen = (moveMake = MoveMakeChoose(), true);
 
 }  // namespace
 
-void MoveMakeS(Board& b, Move& m, UndoRecord& u) { moveMake(b, m, u); }
+void MoveMakeS(Board& b, Move& m, UndoRecord& u) {
+  if (b.chess960)
+    MoveMake960(b, m, u);
+  else
+    moveMake(b, m, u);
+}
 
 int MoveMakeBuildCount() { return MoveMakeBuildsRunnable(); }
 
 void MoveMakeSWithBuild(int which, Board& b, Move& m, UndoRecord& u) {
   if (which < 0 || which >= MoveMakeBuildsRunnable()) which = 0;
-  kMoveMakeBuilds[which](b, m, u);
+  if (b.chess960)
+    MoveMake960(b, m, u);
+  else
+    kMoveMakeBuilds[which](b, m, u);
 }
 
 void MoveUnMakeS(Board& b, const UndoRecord& u) {
