@@ -103,3 +103,42 @@ TEST(E2eChess960, ConsoleCommands) {
   const std::string g = saved("g.epd");
   EXPECT_EQ(g.substr(8, 27), "/pppppppp/8/8/8/8/PPPPPPPP/") << g;
 }
+
+// A Chess960 game with castling on both wings written as PGN carries its variant and start
+// position; the engine reads it back to the same position, and so does python-chess.
+const char* kPgnReader = R"(
+import sys, chess, chess.pgn
+game = chess.pgn.read_game(open("game.pgn"))
+assert game.board().chess960, game.headers
+board = game.end().board()
+print(" ".join(board.fen().split(" ")[:3]), len(list(game.mainline_moves())))
+)";
+
+TEST(E2eChess960, PgnRoundTripAndPythonChess) {
+  RunOptions o;
+  o.input =
+      "variant fischerandom\nsetboard 1rk2r2/pppppppp/8/8/8/8/PPPPPPPP/1RK2R2 w FBfb - 0 1\nforce\n"
+      "O-O\nO-O-O\ne4\ne5\nRa1\npgnsave game.pgn\nsave end.epd\n"
+      "variant normal\npgnload game.pgn\nsave again.epd\n";
+  RunResult r = run_program(o);
+  const std::string pgn = r.file("game.pgn");
+  EXPECT_TRUE(contains(pgn, "[Variant \"Chess960\"]\n[SetUp \"1\"]\n"
+                            "[FEN \"1rk2r2/pppppppp/8/8/8/8/PPPPPPPP/1RK2R2 w FBfb - 0 1\"]\n"))
+      << pgn;
+  EXPECT_TRUE(contains(pgn, "1. O-O O-O-O 2. e4 e5 3. Ra1 ")) << pgn;
+  const std::string end = r.file("end.epd");
+  ASSERT_FALSE(end.empty());
+  EXPECT_EQ(r.file("again.epd"), end);
+  EXPECT_EQ(end.substr(0, end.find(" - ")), "2kr1r2/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/R4RK1 b");
+
+  VEX_NEED_TESTDATA(client, "../clients/python-chess/chess/pgn.py");
+  RunOptions reader;
+  reader.program = "/usr/bin/env";
+  reader.args = {"python3", "reader.py"};
+  reader.files = {{"reader.py", kPgnReader}, {"game.pgn", pgn}};
+  reader.env = {{"PYTHONPATH", client.substr(0, client.size() - strlen("/chess/pgn.py"))}};
+  RunResult read = run_program(reader);
+  if (read.status == 127) GTEST_SKIP() << "python3 not found";
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "2kr1r2/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/R4RK1 b - 5\n");
+}

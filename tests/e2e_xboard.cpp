@@ -20,7 +20,7 @@ TEST(Xboard, ProtoverAnnouncesFeaturesAndVisibleOptions) {
             "feature setboard=1\nfeature analyze=1\nfeature ping=0\nfeature draw=0\n"
             "feature sigint=0\nfeature sigterm=0\nfeature memory=1\nfeature nps=1\n"
             "feature colors=0\nfeature playother=1\nfeature name=1\nfeature reuse=0\n"
-            "feature variants=\"normal,nocastle\"\n"
+            "feature variants=\"normal,nocastle,fischerandom\"\n"
             "feature option=\"SettingsFile -file /home/vex/.vexchess/vexchess.ini\"\n"
             "feature option=\"Log -check 1\"\n"
             "feature option=\"LogFile -string vexchess.log\"\n"
