@@ -189,6 +189,12 @@ int ParseEPDCode(Board& b, const char* text, char* bm, char* id) {
 
   if (int error = ReadCastling(b, p)) return error;
   p++;  // the space after the castling field
+  // A Chess960 start puts the pieces anywhere on the first rank: there they count as unmoved.
+  if (b.chess960)
+    for (int sq = 0; sq < 64; sq++)
+      if (b.cboard[sq] > pawn && (b.friends[SquareRank(sq) == 0 ? white : black] & bitboards.SquareBit[sq]) &&
+          (SquareRank(sq) == 0 || SquareRank(sq) == 7))
+        b.mvboard[sq] = 0;
 
   if (*p == '-') {
     p++;
