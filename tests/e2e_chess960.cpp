@@ -142,3 +142,24 @@ TEST(E2eChess960, PgnRoundTripAndPythonChess) {
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "2kr1r2/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/R4RK1 b - 5\n");
 }
+
+// UCI: go perft counts in both variants; with UCI_Chess960 a position takes X-FEN castling
+// and castling moves as the king taking its rook or, where unambiguous, its two-square move.
+TEST(E2eChess960, UciPerftAndCastlingMoves) {
+  RunOptions o;
+  o.input =
+      "uci\nposition startpos moves e2e4\ngo perft 3\n"
+      "setoption name UCI_Chess960 value true\n"
+      "position fen 4k3/8/8/8/8/8/8/R5KR w KQ - 0 1\ngo perft 2\n"
+      "position fen 1r2k3/8/8/8/8/8/8/rR1K3R w KQ - 0 1 moves d1h1\ngo perft 1\n"
+      "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1h1\ngo perft 1\n"
+      "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1\ngo perft 1\n"
+      "position fen 1r2k3/8/8/8/8/8/8/rR1K3R w KQ - 0 1 moves d1b1\ngo perft 1\n"
+      "quit\n";
+  RunResult r = run_program(o);
+  std::string counts;
+  for (const std::string& line : split_lines(r.out))
+    if (line.rfind("Nodes searched: ", 0) == 0) counts += line.substr(16) + " ";
+  EXPECT_EQ(counts, "13160 106 21 29 29 29 ") << r.out;
+  EXPECT_TRUE(contains(r.log(), "illegal move: d1b1")) << r.log();
+}
