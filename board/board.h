@@ -75,15 +75,17 @@ struct Board {
   int16_t piecematerial[2];  // material minus 100 per pawn
   int16_t castled[2];        // 1 once the side has castled
   int16_t kingsq[2];         // king squares (0 for a side without a king)
+  // 1 when castling follows the Chess960 rules: the king on any file of its first rank ends
+  // on g or c, the rook of the right (castlerook) on f or d. Beside the fields the
+  // evaluation reads anyway; normal chess leaves it 0.
+  int16_t chess960;
   int32_t cboard[64];        // piece code on each square
   int32_t mvboard[64];       // how often the piece on the square has moved
   int32_t plycount;          // half-move number
   uint64_t keyhistory[KeyHistorySize];  // keys at plies irrevply + i
-  // Chess960 castling: chess960 is 1 when castling follows its rules (the king on any file,
-  // ending on g or c with the rook on f or d); castlerook then holds the start square of the
-  // rook of each right, by CastleIndex. Normal chess leaves both 0 and never reads them.
+  // The start square of the rook of each Chess960 right, by CastleIndex; read only when
+  // chess960 is set.
   int8_t castlerook[4];
-  int32_t chess960;
 };
 
 // The precomputed bitboard tables.
