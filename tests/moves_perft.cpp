@@ -59,6 +59,8 @@ const PerftCase kChess960[] = {
     {"king on f1, rook on g1: they swap", "4k3/8/8/8/8/8/8/R4KR1 w GA - 0 1", 4, 14811},
     {"king stays on c1", "4k3/8/8/8/8/8/8/R1K4R w HA - 0 1", 4, 17513},
     {"rook between king and target", "4k3/8/8/8/8/8/8/1KR5 w C - 0 1", 4, 7087},
+    {"rook already on d1", "1k6/8/8/8/8/8/8/3RK3 w D - 0 1", 4, 5208},
+    {"rook already on f1, both sides", "1rk2r2/pppppppp/8/8/8/8/PPPPPPPP/1RK2R2 w FBfb - 0 1", 3, 13494},
     {"target attacked through the rook's square", "r1k3r1/8/8/8/8/8/8/RK4R1 w GAga - 0 1", 3, 10422},
 };
 
