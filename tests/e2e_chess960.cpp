@@ -163,3 +163,37 @@ TEST(E2eChess960, UciPerftAndCastlingMoves) {
   EXPECT_EQ(counts, "13160 106 21 29 29 29 ") << r.out;
   EXPECT_TRUE(contains(r.log(), "illegal move: d1b1")) << r.log();
 }
+
+// The same client over the xboard protocol: it asks for variant fischerandom, sets the start
+// position with setboard, and sends and reads castling as O-O and O-O-O.
+const char* kXboardGame = R"(
+import random, sys, chess, chess.engine
+random.seed(int(sys.argv[2]))
+engine = chess.engine.SimpleEngine.popen_xboard(sys.argv[1])
+start = random.randrange(960)
+board = chess.Board.from_chess960_pos(start)
+plies = castles = 0
+while not board.is_game_over(claim_draw=True) and plies < 200:
+    result = engine.play(board, chess.engine.Limit(depth=3))
+    assert result.move in board.legal_moves, (board.fen(), result.move)
+    castles += board.is_castling(result.move)
+    board.push(result.move)
+    plies += 1
+engine.quit()
+print("start %d plies %d castles %d" % (start, plies, castles))
+)";
+
+TEST(E2eChess960, PythonChessGameOverXboard) {
+  VEX_NEED_TESTDATA(client, "../clients/python-chess/chess/engine.py");
+  RunOptions game;
+  game.program = "/usr/bin/env";
+  game.args = {"python3", "game.py", VEXCHESS_BIN, "28"};
+  game.files = {{"game.py", kXboardGame}};
+  game.env = {{"PYTHONPATH", client.substr(0, client.size() - strlen("/chess/engine.py"))}};
+  game.timeout_ms = 180000;
+  RunResult r = run_program(game);
+  if (r.status == 127) GTEST_SKIP() << "python3 not found";
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(contains(r.out, "start ")) << r.out;
+  printf("%s", r.out.c_str());
+}
