@@ -8,6 +8,7 @@
 
 #include "game/commands.h"
 #include "game/uci.h"
+#include "board/board.h"
 #include "records/protocol.h"
 #include "search/helpers.h"
 #include "search/lines.h"
@@ -22,7 +23,7 @@ namespace {
 
 enum UciOptionKind {
   UciCheck, UciString, UciHash, UciClearHash, UciThreads, UciPonder, UciMultiPv, UciLimitStrength,
-  UciElo, UciShowWdl, UciAnalyseMode, UciMoveOverhead
+  UciElo, UciChess960, UciShowWdl, UciAnalyseMode, UciMoveOverhead
 };
 
 struct UciOption {
@@ -40,6 +41,7 @@ const UciOption kUciOptions[] = {
     {"MultiPV", nullptr, UciMultiPv},
     {"UCI_LimitStrength", nullptr, UciLimitStrength},
     {"UCI_Elo", nullptr, UciElo},
+    {"UCI_Chess960", nullptr, UciChess960},
     {"UCI_ShowWDL", nullptr, UciShowWdl},
     {"UCI_AnalyseMode", nullptr, UciAnalyseMode},
     {"Move Overhead", nullptr, UciMoveOverhead},
@@ -98,6 +100,9 @@ void UciShowOption(const UciOption& o) {
     case UciElo:
       OutputRaw("option name UCI_Elo type spin default %ld min %d max %d\n", uci_elo,
                 kStrengthEloMin, kStrengthEloMax);
+      break;
+    case UciChess960:
+      OutputRaw("option name UCI_Chess960 type check default %s\n", UciTruth(chess960_mode));
       break;
     case UciShowWdl:
       OutputRaw("option name UCI_ShowWDL type check default false\n");
@@ -232,6 +237,9 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
     UciOptionRefused("neither true nor false", value);
   } else if (o.kind == UciPonder) {
     ponder_on = UciCheckValue(value) == 1;
+  } else if (o.kind == UciChess960) {
+    // Positions set from now on are Chess960 ones; castling is written king takes rook.
+    chess960_mode = UciCheckValue(value);
   } else if (o.kind == UciLimitStrength) {
     limit_strength = UciCheckValue(value) == 1;
     UciSetStrength();

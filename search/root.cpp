@@ -272,7 +272,7 @@ void SearchRoot(Board& board, SearchParams& params, SearchData& data, SearchStat
     MoveEntry* e = PickSelect(cursor, end);
     cursor++;
     MoveToSAN(board, e->move, data.root_san);
-    ShowRootMove(data, e->move, static_cast<int>(cursor - list.moves));
+    ShowRootMove(board, data, e->move, static_cast<int>(cursor - list.moves));
     data.root_move_count = list.count;
     data.root_moves_left = static_cast<int>(end - cursor);
     Move m = e->move;

@@ -144,11 +144,11 @@ static void ShowRootLineUci(const Board& board, const SearchData& data, const Se
             hashfull, pv);
 }
 
-void ShowRootMove(const SearchData& data, Move move, int number) {
+void ShowRootMove(const Board& board, const SearchData& data, Move move, int number) {
   if (!uci_lines || data.helper != 0 || !FlagIsSet(FLAG_POST)) return;
   if (TimerElapsed(data.start_time) < 1.0) return;
   char text[MoveLANSize];
-  MoveToLAN(move, text);
+  MoveToCoordinate(board, move, text);
   OutputRaw("info currmove %s currmovenumber %d\n", text, number);
 }
 

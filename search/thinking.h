@@ -24,7 +24,7 @@ void ShowLineSetUci(int on);
 void ShowLineSetWdl(int on);
 // In UCI form, once a search has run for a second: "info currmove M currmovenumber N" as
 // the root move `number` (from 1) of a root search starts.
-void ShowRootMove(const SearchData& data, Move move, int number);
+void ShowRootMove(const Board& board, const SearchData& data, Move move, int number);
 // In UCI form, for a root without a legal move: "info depth 0 score mate 0" when the side to
 // move is mated, "info depth 0 score cp 0" when it is stalemated.
 void ShowFinishedRoot(const Board& board);

@@ -41,6 +41,7 @@ std::string handshake() {
          "option name MultiPV type spin default 1 min 1 max 256\n"
          "option name UCI_LimitStrength type check default false\n"
          "option name UCI_Elo type spin default 1500 min 1230 max 2240\n"
+         "option name UCI_Chess960 type check default false\n"
          "option name UCI_ShowWDL type check default false\n"
          "option name UCI_AnalyseMode type check default false\n"
          "option name Move Overhead type spin default 0 min 0 max 5000\n"

@@ -219,6 +219,7 @@ def expected_options(build_kind):
     options = {"Hash": ("spin", 16, 1, hash_max), "Clear Hash": ("button", None, None, None),
                "MultiPV": ("spin", 1, 1, 256), "UCI_Elo": ("spin", 1500, 1230, 2240),
                "UCI_LimitStrength": ("check", False, None, None),
+               "UCI_Chess960": ("check", False, None, None),
                "UCI_ShowWDL": ("check", False, None, None),
                "UCI_AnalyseMode": ("check", False, None, None),
                "Move Overhead": ("spin", 0, 0, 5000),
