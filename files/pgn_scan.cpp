@@ -95,13 +95,15 @@ PGNStep PGNOpenBracket(PGNGameScan& g) {
   return PGN_STEP_ON;
 }
 
-// ";" and the rest of its line; the line break (CR LF or LF) is stored as one LF.
+// ";" and the rest of its line; the line break (CR LF or LF) is stored as one LF. Every CR
+// before the line break is left out with it: a comment stored ending in CR would be written
+// with a CR LF line break, which reads back without that CR.
 PGNStep PGNLineComment(PGNGameScan& g) {
   PGNScanner& s = *g.scanner;
   TextBuffer& pending = s.comment;
   const size_t from = pending.length;
   PGNTakeRun(s, PGN_C_LINE, &pending, nullptr, 0);
-  if (pending.length > from && pending.text[pending.length - 1] == '\r') {
+  while (pending.length > from && pending.text[pending.length - 1] == '\r') {
     pending.length--;
     pending.text[pending.length] = '\0';
   }

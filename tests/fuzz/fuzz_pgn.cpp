@@ -1,6 +1,7 @@
 // PGN text of any shape through the game reader: every call must make progress and end its
 // messages with a line break, every game read must hold only legal moves within the
-// record, and a game read whole must read back the same from the text GameToString writes.
+// record, and a game read whole must read back the same from the text GameToString writes:
+// its tags, comments and moves.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,35 @@ bool AllVariationsClosed(const Game& g) {
   return true;
 }
 
+// The named tags read back as they were read. An absent date or player is written as
+// today's date or as the engine and the user, so only one that was read is compared.
+void CheckNamedTags(const Game& g, const Game& back) {
+  struct Field {
+    const char* name;
+    const char* read;
+    const char* read_back;
+    bool written_when_absent;
+  } fields[] = {
+      {"Event", g.event, back.event, false},
+      {"Site", g.site, back.site, false},
+      {"Date", g.date, back.date, true},
+      {"Round", g.round, back.round, false},
+      {"White", g.white, back.white, true},
+      {"Black", g.black, back.black, true},
+      {"WhiteTitle", g.white_title, back.white_title, false},
+      {"BlackTitle", g.black_title, back.black_title, false},
+  };
+  for (const Field& f : fields) {
+    if (!f.read && f.written_when_absent) continue;
+    if (SameText(f.read, f.read_back)) continue;
+    fprintf(stderr, "fuzz_pgn: %s [%s]\n  read back as [%s]\n", f.name, f.read ? f.read : "(none)",
+            f.read_back ? f.read_back : "(none)");
+    Check(false, "named tag differs");
+  }
+  Check(back.white_elo == g.white_elo && back.black_elo == g.black_elo, "rating differs");
+  Check(back.result == g.result, "result differs");
+}
+
 // The written text of a game read whole gives back its moves and texts.
 void CheckRoundTrip(const Game& g) {
   char* text = GameToString(g);
@@ -92,6 +122,7 @@ void CheckRoundTrip(const Game& g) {
   Check(again.start_ply == g.start_ply && again.end_ply == g.end_ply, "ply range differs");
   Check(SameText(again.fen, g.fen), "start position differs");
   Check(SameText(again.comment, g.comment), "game comment differs");
+  CheckNamedTags(g, again);
   // A game from a set-up position gains a SetUp tag unless it had one.
   std::string tags = g.other_tags ? g.other_tags : "";
   if (!SameText(g.fen, GAME_START_FEN) && tags.find("[SetUp ") == std::string::npos)
