@@ -154,6 +154,8 @@ TEST_F(PGNRead, CommentsGlyphsAndVariations) {
       {"1. e4 (1. d4 {unmatched (} d5) e5 *", nullptr, "(1. d4 {unmatched (} d5)", nullptr},
       {"1. e4 (1. d4 ; a (\n d5) e5 *", nullptr, "(1. d4 ; a (\n d5)", nullptr},
       {"1. e4 (1. d4\r\nd5) e5 *", nullptr, "(1. d4\r\nd5)", nullptr},
+      // Every CR before the line break of a ; comment goes with it; a CR inside stays.
+      {"1. e4 ;\r\r\ne5 ; a\rb\r\r\r\n*", nullptr, ";\n", "; a\rb\n"},
   };
   for (const Case& c : cases) {
     Game& game = TestGame();
@@ -185,6 +187,43 @@ TEST_F(PGNRead, NulBytesInTexts) {
   Game& other = TestGame();
   EXPECT_EQ(empty.Next(other), PGN_SCAN_COMPLETE);
   EXPECT_EQ(other.other_tags, nullptr);
+}
+
+// A backslash escapes the next byte that is no NUL, but never a line break: one with
+// nothing to escape on its line is left out, and the line break ends the value as it
+// does without the backslash.
+TEST_F(PGNRead, BackslashesInTagValues) {
+  struct Case {
+    std::string tags;
+    const char* event;
+    const char* site;
+    const char* other;
+    const char* out;
+  } cases[] = {
+      {"[Event \"a\\\\b\"]", "a\\\\b", nullptr, nullptr, ""},
+      // An escaped quote: the line has no closing quote, and the next line is skipped.
+      {"[Event \"C:\\\"]\n[Site \"S\"]", "C:\\\"]", nullptr, nullptr, "\n"},
+      {Bytes("[Event \"x\\\0\0y\"]"), "x\\y", nullptr, nullptr, ""},
+      {Bytes("[Event \"x\\\0\"]\n[Site \"S\"]"), "x\\\"]", nullptr, nullptr, "\n"},
+      {Bytes("[F \\\0\r\n"), "Computer Chess Game", nullptr, nullptr, ""},
+      {"[Event x\\\n[Site \"S\"]\n[ECO \"E\"]", "x", nullptr, "[ECO \"E\"]\n", "\n"},
+      {"[Event \"x\\\r\n[Site \"S\"]", "x", "S", nullptr, ""},
+      {"[ECO \"E\\\n[Site \"S\"]\n[Round \"R\"]", "Computer Chess Game", nullptr,
+       "[ECO \"E\"]\n", "\n"},
+  };
+  for (const Case& c : cases) {
+    Game& game = TestGame();
+    std::string out;
+    PGNSource source(c.tags + "\n\n1. e4 *\n");
+    EXPECT_EQ(source.Next(game, out), PGN_SCAN_COMPLETE) << c.tags;
+    EXPECT_EQ(out, c.out) << c.tags;
+    EXPECT_STREQ(game.event, c.event) << c.tags;
+    if (c.site) {
+      EXPECT_STREQ(game.site, c.site) << c.tags;
+    }
+    EXPECT_EQ(TextOrNone(game.other_tags), TextOrNone(c.other)) << c.tags;
+    EXPECT_EQ(GameSAN(game), "e4") << c.tags;
+  }
 }
 
 // The message of each bad token; the game ends in error.
