@@ -221,6 +221,9 @@ PGNStep PGNStepVariation(PGNGameScan& g) {
       break;
     case '[':
       if (PGNNextGameStarts(s)) {
+        // The variations left open are closed in the text kept: written out as they were
+        // read, they would run on into whatever follows the game.
+        for (; g.depth > 0; g.depth--) PGNCommentAdd(g, ")", 1);
         s.mode = PGN_MOVETEXT;
         return g.overflow ? PGN_STEP_ERROR : PGN_STEP_COMPLETE;
       }

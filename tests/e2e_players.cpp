@@ -104,6 +104,7 @@ TEST(ResultCommand, LongOpponentNameIsNotRecorded) {
   const size_t first = r.out.find(refused);
   ASSERT_NE(first, std::string::npos) << r.out;
   EXPECT_NE(r.out.find(refused, first + refused.size()), std::string::npos) << r.out;
-  r = run_with("name " + longest.substr(0, 9) + " " + longest.substr(9) + "\nresult 1/2-1/2\n", players);
+  r = run_with("name " + longest.substr(0, 9) + " " + longest.substr(9) + "\nresult 1/2-1/2\n",
+               players);
   EXPECT_EQ(r.file("players.dat"), longest + " 1 0 1\n");
 }

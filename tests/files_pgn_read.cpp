@@ -303,16 +303,18 @@ TEST_F(PGNRead, GameEndsAtTheNextTagsWithoutAResult) {
   EXPECT_EQ(GameSAN(game), "d4");
 }
 
-// A variation never closed runs up to a "[White" that starts a line: the next game.
+// A variation never closed runs up to a "[White" that starts a line: the next game. The
+// text kept closes it, and every variation open inside it, so that the game written out
+// reads back the same.
 TEST_F(PGNRead, VariationLeftOpen) {
   Game& game = TestGame();
   PGNSource source(
-      "[White \"A\"]\n\n1. e4 (1. d4 d5\n\n[Event \"lost\"]\n[white \"B\"]\n[Black \"C\"]\n\n"
-      "1. c4 *\n");
+      "[White \"A\"]\n\n1. e4 (1. d4 d5 (1... e5\n\n[Event \"lost\"]\n[white \"B\"]\n"
+      "[Black \"C\"]\n\n1. c4 *\n");
   EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE);
   EXPECT_STREQ(game.white, "A");
   EXPECT_EQ(GameSAN(game), "e4");
-  EXPECT_STREQ(game.moves[0].comment, "(1. d4 d5\n\n[Event \"lost\"]\n");
+  EXPECT_STREQ(game.moves[0].comment, "(1. d4 d5 (1... e5\n\n[Event \"lost\"]\n))");
   EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE);
   EXPECT_STREQ(game.white, "B");
   EXPECT_STREQ(game.black, "C");
@@ -392,7 +394,7 @@ TEST_F(PGNRead, TokensAcrossARefill) {
     ASSERT_EQ(source.Next(game), PGN_SCAN_COMPLETE) << shift;
     EXPECT_STREQ(game.white, "W") << shift;
     EXPECT_STREQ(game.event, "0123456789") << shift;
-    EXPECT_STREQ(game.moves[0].comment, "(1. c4 {x}\n") << shift;
+    EXPECT_STREQ(game.moves[0].comment, "(1. c4 {x}\n)") << shift;
     ASSERT_EQ(source.Next(game), PGN_SCAN_COMPLETE) << shift;
     EXPECT_STREQ(game.white, "X") << shift;
     EXPECT_EQ(GameSAN(game), "Nf3") << shift;

@@ -118,6 +118,9 @@ TEST_F(PGNRoundTrip, LenientlyReadTexts) {
       // A ; comment of a lone CR, and ones ending in CRs.
       ";\r\r\n[",
       "1. e4 ; a\r\r\ne5 ;\r\r\r\n2. Nf3 ; b\rc\n*",
+      // Variations left open at the next game's tags, before the first move and after it.
+      "(1. d4 (1. c4\n[White \"W\"]",
+      "1. e4 (1. d4 {x} ; (\n[Event \"E\"]\n[White \"W\"]",
   };
   for (const std::string& text : texts) {
     Game& game = TestGame(0);

@@ -53,33 +53,6 @@ bool SameText(const char* a, const char* b) {
   return strcmp(a, b) == 0;
 }
 
-// 1 when every variation in the text is closed (brackets in comments do not count). A
-// variation left open at the next game's tags reads back differently.
-bool VariationsClosed(const char* text) {
-  int depth = 0;
-  for (const char* p = text; p && *p; p++) {
-    if (*p == '{') {
-      while (*p && *p != '}') p++;
-      if (!*p) return false;
-    } else if (*p == ';' && depth > 0) {
-      while (*p && *p != '\n') p++;
-      if (!*p) return false;
-    } else if (*p == '(') {
-      depth++;
-    } else if (*p == ')') {
-      depth--;
-    }
-  }
-  return depth == 0;
-}
-
-bool AllVariationsClosed(const Game& g) {
-  if (!VariationsClosed(g.comment)) return false;
-  for (int i = 0; i < g.end_ply - g.start_ply; i++)
-    if (!VariationsClosed(g.moves[i].comment)) return false;
-  return true;
-}
-
 // The named tags read back as they were read. An absent date or player is written as
 // today's date or as the engine and the user, so only one that was read is compared.
 void CheckNamedTags(const Game& g, const Game& back) {
@@ -168,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(output_size == 0 || output[output_size - 1] == '\n', "message without its line break");
     if (result == PGN_SCAN_END) break;
     CheckMoves(game);
-    if (result == PGN_SCAN_COMPLETE && AllVariationsClosed(game)) CheckRoundTrip(game);
+    if (result == PGN_SCAN_COMPLETE) CheckRoundTrip(game);
   }
   PGNScannerFree(scanner);
   fclose(file);
