@@ -37,6 +37,8 @@ PGNStep PGNMove(PGNGameScan& g) {
   char text[PGN_SHOW_MAX + 1];
   const long length = PGNTakeRun(*g.scanner, PGN_C_MOVE, nullptr, text, PGN_SHOW_MAX);
   g.movetext_seen = 1;
+  // The last move token read before a "quit" may be cut: it is no move of the file.
+  if (g.scanner->stopped) return PGN_STEP_END;
   if (g.overflow) return PGN_STEP_ON;
   if (length > PGN_MOVE_MAX) {
     Output("Error: move too long: %s\n", text);

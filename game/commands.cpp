@@ -90,12 +90,13 @@ const CommandRow search_answers[] = {
 void parse_input() {
   // The echo is cut so that the log line always keeps its closing mark and newline.
   Log("parse_input() called, inputstr = *%.*s*\n", REPLY_ECHO_MAX, inputstr);
-  split_input();
+  split_command();
   const CommandRow* row = command_find(commands, token[0]);
   if (row != nullptr)
     row->handler();
   else
     DoHumanMove();
-  // A long command may have let the next line in already: that one stays.
-  if (!input_next_waiting()) inputstr[0] = '\0';
+  // A long command may have let its line go, and the input thread may be reading the next one
+  // into inputstr: the line is emptied only while it is still the command's own.
+  if (!input_command_released()) inputstr[0] = '\0';
 }

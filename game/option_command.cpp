@@ -67,7 +67,7 @@ void vexchess_set_option(const char* name, const char* value) {
 
 void cmd_option() {
   // The line from its first word: leading blanks are not part of the command.
-  const char* line = skip_blanks(inputstr);
+  const char* line = token[0];
   const char* blank = line;
   while (*blank && !is_blank(*blank)) ++blank;
   if (!*blank) {

@@ -122,10 +122,17 @@ void cmd_sd() {
 
 void cmd_nps() { Protocol.nps_limit = TimeControlNumber(token[1]); }
 
+// During a session a table that cannot be had leaves the old one in use.
+static void TimeControlResizeTable(uint32_t slots) {
+  if (!TTableTrySetSize(TTable, slots))
+    Output("Not enough memory for transposition table: keeping %d slots\n",
+           static_cast<int>(TTable.slots));
+}
+
 void cmd_memory() {
   // Less than nothing is the smallest table.
   const int megabytes = TimeControlNumber(token[1]);
-  TTableSetSizeMb(TTable, megabytes > 0 ? static_cast<uint32_t>(megabytes) : 0);
+  TimeControlResizeTable(TTableSlotsForMb(megabytes > 0 ? static_cast<uint32_t>(megabytes) : 0));
 }
 
 // cores N: the number of search threads from the next search on; more than the search can
@@ -151,5 +158,5 @@ void cmd_hashsize() {
     Output("Hashsize out of Range or Invalid\n");
     return;
   }
-  TTableSetSize(TTable, slots);
+  TimeControlResizeTable(slots);
 }

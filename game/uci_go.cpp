@@ -141,21 +141,21 @@ void UciBestMove(Move best, Move ponder) {
 }
 
 // The search has ended before "stop" or "ponderhit": the answer waits for one of them.
-// "quit" and any other line but "isready" (which is answered) end the wait and are left for
-// the loop: an interface that goes on without "stop" gets its answer first.
+// "isready" is answered; other lines are kept for after the answer, as during the search.
+// "quit", and a line that finds the backlog full, end the wait and are left for the loop.
 void UciWaitForEnd() {
   for (;;) {
     wait_for_input();
     char original[INPUT_MAX];
     const size_t length = input_copy(original);
+    const bool piece = UciPieceContinues(original);
     split_input();
-    const bool ends = tokeneq(token[0], "stop") || tokeneq(token[0], "ponderhit");
-    const bool ready = tokeneq(token[0], "isready");
-    if (!ends && !ready && token[0][0] != '\0') {
-      memcpy(inputstr, original, length + 1);  // as it came: a piece of a long line stays one
-      return;
-    }
+    memcpy(inputstr, original, length + 1);  // as it came: a piece of a long line stays one
+    const bool ends = !piece && (tokeneq(token[0], "stop") || tokeneq(token[0], "ponderhit"));
+    const bool ready = !piece && tokeneq(token[0], "isready");
     if (ready) UciReady();
+    if (!piece && tokeneq(token[0], "quit")) return;
+    if (!ends && !ready && !UciKeepLine(original)) return;
     input_wakeup();
     if (ends) return;
   }
@@ -196,23 +196,34 @@ const CommandRow uci_search_answers[] = {
     {nullptr, nullptr},
 };
 
-// A search with an end of its own (a clock, a depth, a node count) goes on while lines that
-// come are kept for after it, in order; "stop", "ponderhit" and "quit" are its own unless
-// lines already wait before them ("quit" then waits where it is, and no line after it is
-// read). A search without an end ends at the first line that is not its own: the interface
-// has gone on without "stop". "isready" is always answered.
+// Lines that come during a search are kept for after it, in order, and the search goes on:
+// "stop", "ponderhit" and "isready" are always its own, whatever waits before them. A "quit"
+// ends the search and the lines kept before it are carried out quickly, each search ending
+// at it too. The end of input ends the search when nothing waits before it; otherwise the
+// kept lines are carried out as a script would have them, each search to its own end (one
+// without an end ends at once), and then the run ends. When the backlog is full the search
+// ends and leaves the line for the loop. The pieces of a long line after its first are kept
+// whatever they start with.
 SearchLineFate UciLineDuringSearch(const char* line) {
+  static bool script_end = false;  // the end of input waits behind kept lines
+  if (UciPieceContinues(line)) return UciKeepLine(line) ? SearchLineKept : SearchLineEnds;
   const char* word = token[0];
-  if (tokeneq(word, "isready")) return SearchLineUsual;
-  const bool own = tokeneq(word, "stop") || tokeneq(word, "ponderhit") || tokeneq(word, "quit");
-  if (uci_run.waiting) {
-    if (own) return SearchLineUsual;
-    Log("UCI: the search ends for: %.*s\n", UCI_ECHO_MAX, line);
-    return SearchLineEnds;
+  if (tokeneq(word, "isready") || tokeneq(word, "ponderhit")) return SearchLineUsual;
+  // Done with here: a "stop" left waiting would end the searches of the lines kept before it.
+  if (tokeneq(word, "stop")) {
+    uci_run.waiting = false;  // the answer it waited for has come
+    return SearchLineTaken;
   }
-  if (own && UciBacklogEmpty()) return SearchLineUsual;
-  if (tokeneq(word, "quit")) return SearchLineHeld;
-  return UciKeepLine(line) ? SearchLineKept : SearchLineEnds;
+  if (tokeneq(word, "quit")) {
+    if (input_at_end() && (script_end || !UciBacklogEmpty())) {
+      script_end = true;
+      return uci_run.waiting ? SearchLineEnds : SearchLineHeld;
+    }
+    return UciBacklogEmpty() ? SearchLineUsual : SearchLineEnds;
+  }
+  if (UciKeepLine(line)) return SearchLineKept;
+  Log("UCI: the search ends for: %.*s\n", UCI_ECHO_MAX, line);
+  return SearchLineEnds;
 }
 
 // A word that starts a "go" limit of its own.
@@ -291,9 +302,15 @@ void UciSearch() {
     run.waiting = false;
   }
   TimerStart(run.start);
-  Move best = UciBookMove(board, run.go);
+  // No move of another position: the interface is told, and gets no move.
+  const bool lost = UciPositionLost();
+  if (lost) {
+    Log("UCI: go: the last position was refused: no move\n");
+    Output("no position: the last position line was refused\n");
+  }
+  Move best = lost ? 0 : UciBookMove(board, run.go);
   Move ponder = 0;
-  if (best == 0) {
+  if (best == 0 && !lost) {
     UciMakeParams(run.go, board, run.params);
     SearchStats stats;
     SearchStatsInit(stats);

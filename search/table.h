@@ -52,10 +52,12 @@ extern TTableRecord TTable;
 HashEntry TTableRead(const HashSlot& slot);
 void TTableWrite(HashSlot& slot, const HashEntry& entry);
 
-// Frees the old array, sizes to the largest power of two not above `requested` (at least
-// 2048) plus a cluster, and allocates; prints the size lines. Ends the program with status 1
+// Sizes to the largest power of two not above `requested` (at least 2048) plus a cluster,
+// allocates, then frees the old array; prints the size lines. Ends the program with status 1
 // when the memory cannot be had.
 void TTableSetSize(TTableRecord& table, uint32_t requested);
+// TTableSetSize that keeps the old table and returns false when the new one cannot be had.
+bool TTableTrySetSize(TTableRecord& table, uint32_t requested);
 // TTableSetSize with megabytes * 1048576 / 24 slots.
 void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes);
 // The slot count TTableSetSizeMb asks for: at most the largest 32-bit count, never wrapped.

@@ -167,14 +167,24 @@ static bool EndsTheSearch(const char* word) {
 
 void SearchPollInput(const SearchData& data, SearchStats& stats) {
   if (line_held) return;
+  // A command's search from a pipe (a solve) leaves the command's line, and with it every line
+  // after it, waiting until the command ends.
+  if (input_command_keeps_line()) {
+    line_held = true;
+    return;
+  }
   char original[INPUT_MAX];
   const size_t length = input_copy(original);
   split_input();
   const bool dot = tokeneq(token[0], ".");
   if (FlagIsSet(FLAG_PONDERING) && !(FlagIsSet(FLAG_ANALYZE) && dot))
     SearchLeaveLine(original);
-  const SearchLineFate fate = keeper && token[0][0] != '\0' ? keeper(original) : SearchLineUsual;
+  const SearchLineFate fate = keeper ? keeper(original) : SearchLineUsual;
   if (fate == SearchLineEnds) SearchLeaveLine(original);
+  if (fate == SearchLineTaken) {
+    input_wakeup();
+    SearchAbandon();
+  }
   if (fate == SearchLineHeld) {
     memcpy(inputstr, original, length + 1);
     line_held = true;

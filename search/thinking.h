@@ -33,8 +33,15 @@ void SearchSetAnswers(const CommandRow* rows);
 // What the game floor makes of a line that comes during a search, before the search looks
 // at it: the usual handling (answered, ending the search, or dropped), kept by the keeper
 // for later (the search goes on), held (the line stays waiting as it came and the search
-// reads no more input until it ends), or the search ends and leaves the line as it came.
-enum SearchLineFate { SearchLineUsual, SearchLineKept, SearchLineHeld, SearchLineEnds };
+// reads no more input until it ends), the search ends and leaves the line as it came, or the
+// search ends and the line, which asked for that, is done with.
+enum SearchLineFate {
+  SearchLineUsual,
+  SearchLineKept,
+  SearchLineHeld,
+  SearchLineEnds,
+  SearchLineTaken
+};
 void SearchSetKeeper(SearchLineFate (*keep)(const char* line));
 // Called as a search starts: no line is held.
 void SearchPollStart();

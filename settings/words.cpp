@@ -7,23 +7,32 @@
 #include "settings/input.h"
 
 char* token[3] = {inputstr, inputstr, inputstr};
+char command_text[INPUT_MAX];
 
 static bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 static bool is_word_char(char c) { return c != '\0' && !is_blank(c); }
 
-void split_input() {
-  char* p = inputstr;
+// Fills token from `text` and cuts off its trailing whitespace.
+static void split_text(char* text) {
+  char* p = text;
   for (char*& word : token) {
     while (is_blank(*p)) p++;
     word = p;
     while (is_word_char(*p)) p++;
   }
   // Cut the trailing whitespace; the words themselves stay as they are.
-  size_t length = strlen(inputstr);
+  size_t length = strlen(text);
   size_t end = length;
-  while (end > 0 && is_blank(inputstr[end - 1])) end--;
+  while (end > 0 && is_blank(text[end - 1])) end--;
   if (end == 0 && length > 0) end = 1;
-  inputstr[end] = '\0';
+  text[end] = '\0';
+}
+
+void split_input() { split_text(inputstr); }
+
+void split_command() {
+  input_copy(command_text);
+  split_text(command_text);
 }
 
 int split_words(char* text, char** words, int max_words) {

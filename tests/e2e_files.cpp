@@ -264,7 +264,7 @@ TEST(Files, WhatIsNoRegularFileIsRefused) {
 }
 
 // A regular file may not end either (a terabyte with nothing written in it reads as NUL
-// bytes): "quit" still ends the command that reads it, and the run.
+// bytes): "quit" typed at a terminal still ends the command that reads it, and the run.
 TEST(Files, QuitEndsTheReadingOfAFileWithoutEnd) {
   SideDir side;
   ASSERT_FALSE(side.path.empty());
@@ -281,6 +281,7 @@ TEST(Files, QuitEndsTheReadingOfAFileWithoutEnd) {
     o.input = std::string(command) + " " + endless + (command[0] == 'p' ? " 100000000" : "") +
               "\nquit\n";
     o.close_input = false;  // only the quit line ends it
+    o.pty = true;
     o.timeout_ms = 60000;
     RunResult r = run_program(o);
     EXPECT_FALSE(r.timed_out) << command;
@@ -288,8 +289,8 @@ TEST(Files, QuitEndsTheReadingOfAFileWithoutEnd) {
   }
 }
 
-// "quit" during a solve ends it after the position being searched, and then the run: the
-// search's poll let the next line in while the solve line was still being carried out.
+// "quit" typed during a solve ends it after the position being searched, and then the run:
+// the search's poll let the next line in while the solve line was still being carried out.
 TEST(Files, QuitDuringASolveEndsTheRun) {
   const std::string position =
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4; id \"start\";\n";
@@ -297,6 +298,7 @@ TEST(Files, QuitDuringASolveEndsTheRun) {
   o.files["suite.epd"] = position + position + position;
   o.input = "st 2\nsolve suite.epd\nquit\n";
   o.close_input = false;  // only the quit line ends it
+  o.pty = true;
   o.timeout_ms = 60000;
   RunResult r = run_program(o);
   EXPECT_FALSE(r.timed_out);

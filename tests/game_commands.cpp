@@ -85,6 +85,16 @@ TEST(SplitInput, FullLengthPieceStaysInsideTheBuffer) {
   EXPECT_STREQ(token[2], "");
 }
 
+// A command's words are its own copy: the input thread may read the next line meanwhile.
+TEST(SplitCommand, WordsOutliveTheNextLine) {
+  set_line("  book add big.pgn  \n");
+  split_command();
+  set_line("quit\n");
+  EXPECT_TRUE(tokeneq(token[0], "book"));
+  EXPECT_STREQ(token[1], "add big.pgn");
+  EXPECT_STREQ(token[2], "big.pgn");
+}
+
 TEST(Tokeneq, Words) {
   struct Case {
     const char* text;

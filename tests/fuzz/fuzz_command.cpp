@@ -53,7 +53,11 @@ void Check(bool ok, const char* what) {
 
 bool IsBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
-bool InLine(const char* p) { return p >= inputstr && p < inputstr + INPUT_MAX; }
+// Words point into the input line or into the main loop's copy of the command.
+bool InLine(const char* p) {
+  return (p >= inputstr && p < inputstr + INPUT_MAX) ||
+         (p >= command_text && p < command_text + INPUT_MAX);
+}
 
 // Options whose value names a file, and the log switch: they go back after every line.
 bool NamesAFile(const OptionEntry& entry) {
@@ -190,7 +194,7 @@ void RunLine() {
   parse_input();
   if (save == SaveInside) RemoveSavedFiles(before);
   Check(inputstr[0] == '\0', "line not emptied");
-  for (char* word : token) Check(InLine(word), "word pointer outside inputstr");
+  for (char* word : token) Check(InLine(word), "word pointer outside the line buffers");
   Check(Option.count == option_count, "the registry changed its entries");
   for (int i = 0; i < Option.count; i++)
     Check(Option.entries[i].name && Option.entries[i].value, "option without name or value");
