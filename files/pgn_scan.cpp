@@ -195,11 +195,26 @@ PGNStep PGNStepComment(PGNGameScan& g) {
 
 namespace {
 
+// Takes the NUL bytes `ahead` places after the read position out of the unread input.
+void PGNDropNuls(PGNScanner& s, int ahead) {
+  while (PGNPeek(s, ahead) == '\0') {
+    const int from = s.start + ahead;
+    int to = from;
+    while (to < s.end && s.buffer[to] == '\0') to++;
+    memmove(s.buffer + from, s.buffer + to, static_cast<size_t>(s.end - to));
+    s.end -= to - from;
+  }
+}
+
 // "[White" at the start of a line: a variation left open runs into the next game's tags.
+// The variation's text is kept without its NUL bytes, and read back it must end at the same
+// place, so NUL bytes are not there for this test either: the ones after the bracket are
+// dropped, and those before it are read past without ending the line's start.
 bool PGNNextGameStarts(PGNScanner& s) {
   if (!s.line_start) return false;
   static const char kWhite[] = "white";
   for (int i = 0; i < 5; i++) {
+    PGNDropNuls(s, i + 1);
     const int c = PGNPeek(s, i + 1);
     if (c < 0 || (c | 0x20) != kWhite[i]) return false;
   }
@@ -242,6 +257,12 @@ PGNStep PGNStepVariation(PGNGameScan& g) {
     case ';':
       PGNTakeRun(s, PGN_C_LINE, &s.comment, nullptr, 0);
       return PGN_STEP_ON;
+    case '\0': {
+      const int line_start = s.line_start;
+      while (PGNPeek(s, 0) == '\0') PGNSkip(s, 1);
+      s.line_start = line_start;
+      return PGN_STEP_ON;
+    }
     default:
       PGNTakeRun(s, PGN_C_VARIATION, &s.comment, nullptr, 0);
       return PGN_STEP_ON;

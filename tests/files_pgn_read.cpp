@@ -226,6 +226,31 @@ TEST_F(PGNRead, BackslashesInTagValues) {
   }
 }
 
+// NUL bytes are left out of a variation's text, and they do not hide or make the start of
+// the next game either: read back, the text kept ends the variation at the same place.
+TEST_F(PGNRead, NulBytesInAVariation) {
+  const std::string next_game[] = {
+      Bytes("1. e4 (1. d4\n[Whi\0\0te \"W\"]\n\n1. c4 *"),
+      Bytes("1. e4 (1. d4\n\0\0[White \"W\"]\n\n1. c4 *"),
+      Bytes("1. e4 (1. d4\n\0[\0W\0h\0i\0t\0e \"W\"]\n\n1. c4 *"),
+  };
+  for (const std::string& text : next_game) {
+    Game& game = TestGame();
+    PGNSource source(text);
+    EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE) << text;
+    EXPECT_EQ(GameSAN(game), "e4") << text;
+    EXPECT_STREQ(game.moves[0].comment, "(1. d4\n)") << text;
+    EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE) << text;
+    EXPECT_STREQ(game.white, "W") << text;
+    EXPECT_EQ(GameSAN(game), "c4") << text;
+  }
+  Game& game = TestGame();
+  PGNSource source(Bytes("1. e4 (1. d4 \0[White x\n\0) e5 *"));
+  EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE);
+  EXPECT_EQ(GameSAN(game), "e4 e5");
+  EXPECT_STREQ(game.moves[0].comment, "(1. d4 [White x\n)");
+}
+
 // The message of each bad token; the game ends in error.
 TEST_F(PGNRead, BadTokens) {
   const std::string long_name(79, 'n');

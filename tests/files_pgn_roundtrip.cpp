@@ -121,6 +121,9 @@ TEST_F(PGNRoundTrip, LenientlyReadTexts) {
       // Variations left open at the next game's tags, before the first move and after it.
       "(1. d4 (1. c4\n[White \"W\"]",
       "1. e4 (1. d4 {x} ; (\n[Event \"E\"]\n[White \"W\"]",
+      // NUL bytes in a variation, where they would hide the start of the next game.
+      Bytes("1. e4 (1. d4\n[Whi\0te d5) *"),
+      Bytes("1. e4 (1. d4\n\0[White d5) *"),
   };
   for (const std::string& text : texts) {
     Game& game = TestGame(0);
