@@ -324,6 +324,8 @@ PGNScanResult PGNScanGame(PGNScanner& scanner, Game& game) {
   g.tag_name[0] = '\0';
   g.depth = 0;
   g.overflow = 0;
+  g.chess960 = 0;
+  g.fen[0] = '\0';
   TextBufferReset(scanner.comment);
   TextBufferReset(scanner.tags);
 

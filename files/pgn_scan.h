@@ -37,6 +37,8 @@ struct PGNGameScan {
   char tag_name[PGN_TAG_NAME_MAX + 1];  // the name of an other tag
   int depth;                            // of the variation being read
   int overflow;                         // the record is full: the game's moves are skipped
+  int chess960;                         // a Variant tag names Chess960
+  char fen[PGN_FEN_MAX + 1];            // the FEN tag's value as read, "" before one
 };
 
 // Refills the buffer until `wanted` bytes are unread or the file has ended.

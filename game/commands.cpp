@@ -46,6 +46,7 @@ const CommandRow commands[] = {
     {"multipv", cmd_multipv},
     {"name", cmd_name},
     {"new", cmd_new},
+    {"new960", cmd_new960},
     {"nopost", cmd_nopost},
     {"nps", cmd_nps},
     {"null", cmd_null},

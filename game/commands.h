@@ -50,6 +50,7 @@ void cmd_xboard();
 void cmd_protover();
 // The game: new, undo, remove, result.
 void cmd_new();
+void cmd_new960();
 void cmd_undo();
 void cmd_remove();
 void cmd_result();

@@ -32,7 +32,6 @@ void cmd_rejected() {}
 void cmd_computer() {}
 void cmd_draw() {}
 void cmd_random() {}
-void cmd_variant() {}
 
 void cmd_easy() { FlagClear(FLAG_PONDER_ALLOWED); }
 void cmd_hard() { FlagSet(FLAG_PONDER_ALLOWED); }

@@ -8,6 +8,7 @@
 #include "game/uci.h"
 #include "moves/generate.h"
 #include "moves/notation.h"
+#include "moves/perft.h"
 #include "records/game_board.h"
 #include "records/protocol.h"
 #include "records/search_params.h"
@@ -124,19 +125,21 @@ Move UciPonderMove(const Board& board, Move best) {
   return 0;
 }
 
-void UciBestMove(Move best, Move ponder) {
+void UciBestMove(const Board& board, Move best, Move ponder) {
   if (best == 0) {
     OutputRaw("bestmove 0000\n");
     return;
   }
   char text[MoveLANSize];
   char reply[MoveLANSize];
-  MoveToLAN(best, text);
+  MoveToCoordinate(board, best, text);
   if (ponder == 0) {
     OutputRaw("bestmove %s\n", text);
     return;
   }
-  MoveToLAN(ponder, reply);
+  Board after = board;
+  MoveMake(after, best);
+  MoveToCoordinate(after, ponder, reply);
   OutputRaw("bestmove %s ponder %s\n", text, reply);
 }
 
@@ -276,7 +279,20 @@ void UciReadGo(const UciLine& line, UciGo& go) {
   }
 }
 
+// "go perft N": the leaf count of the legal-move tree at depth N, answered at once.
+void UciGoPerft(const UciLine& line) {
+  long long depth = 0;
+  if (line.count < 3 || !UciNumber(line.words[2], 1, 7, &depth)) {
+    Log("UCI: go perft: a depth from 1 to 7 expected\n");
+    return;
+  }
+  Board board;
+  BoardFromGame(board, Protocol.game, GAME_PLY_END);
+  OutputRaw("Nodes searched: %llu\n", (unsigned long long)Perft(board, (int)depth));
+}
+
 void UciGoCommand(const UciLine& line) {
+  if (line.count >= 2 && tokeneq(line.words[1], "perft")) return UciGoPerft(line);
   UciGo go;
   UciReadGo(line, go);
   uci_run.go = go;
@@ -320,5 +336,5 @@ void UciSearch() {
   }
   if (run.waiting) UciWaitForEnd();
   run.waiting = false;
-  UciBestMove(best, ponder);
+  UciBestMove(board, best, ponder);
 }

@@ -8,6 +8,7 @@
 
 #include "game/commands.h"
 #include "game/uci.h"
+#include "board/board.h"
 #include "records/protocol.h"
 #include "search/helpers.h"
 #include "search/lines.h"
@@ -21,7 +22,7 @@ namespace {
 
 enum UciOptionKind {
   UciCheck, UciString, UciHash, UciClearHash, UciThreads, UciPonder, UciMultiPv, UciLimitStrength,
-  UciElo
+  UciElo, UciChess960
 };
 
 struct UciOption {
@@ -39,6 +40,7 @@ const UciOption kUciOptions[] = {
     {"MultiPV", nullptr, UciMultiPv},
     {"UCI_LimitStrength", nullptr, UciLimitStrength},
     {"UCI_Elo", nullptr, UciElo},
+    {"UCI_Chess960", nullptr, UciChess960},
     {"OwnBook", "Book", UciCheck},
     {"BookRandom", "BookRandom", UciCheck},
     {"BookFile", "BookFile", UciString},
@@ -90,6 +92,9 @@ void UciShowOption(const UciOption& o) {
     case UciElo:
       OutputRaw("option name UCI_Elo type spin default %ld min %d max %d\n", uci_elo,
                 kStrengthEloMin, kStrengthEloMax);
+      break;
+    case UciChess960:
+      OutputRaw("option name UCI_Chess960 type check default %s\n", UciTruth(chess960_mode));
       break;
     case UciCheck:
       OutputRaw("option name %s type check default %s\n", o.name,
@@ -197,6 +202,9 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
     UciOptionRefused("neither true nor false", value);
   } else if (o.kind == UciPonder) {
     ponder_on = UciCheckValue(value) == 1;
+  } else if (o.kind == UciChess960) {
+    // Positions set from now on are Chess960 ones; castling is written king takes rook.
+    chess960_mode = UciCheckValue(value);
   } else if (o.kind == UciLimitStrength) {
     limit_strength = UciCheckValue(value) == 1;
     UciSetStrength();

@@ -100,7 +100,7 @@ void cmd_protover() {
       "feature sigint=0\nfeature sigterm=0\nfeature memory=1\nfeature smp=1\n"
       "feature nps=1\n"
       "feature colors=0\nfeature playother=1\nfeature name=1\nfeature reuse=0\n"
-      "feature variants=\"normal,nocastle\"\n");
+      "feature variants=\"normal,nocastle,fischerandom\"\n");
   xboard_send_options();
   Output("feature done=1\n");
 }

@@ -13,10 +13,10 @@ namespace {
 const char kCommandList[] =
     "List of commands: (help COMMAND to get more help)\n"
     "stop  ?  quit  exit  help  book  version  pgnsave  pgnload  force  \n"
-    "manual  go  post  nopost  name  result  rating  new  time  hash  \n"
-    "hashsize  memory  cores  nps  option  null  playother  xboard  \n"
-    "level  load  epdload  save  epdsave  sd  multipv  strength  solve  \n"
-    "solveepd  remove  undo  usage  show  test  bk  \n";
+    "manual  go  post  nopost  name  result  rating  new  new960  \n"
+    "variant  time  hash  hashsize  memory  cores  nps  option  null  \n"
+    "playother  xboard  level  load  epdload  save  epdsave  sd  multipv  \n"
+    "strength  solve  solveepd  remove  undo  usage  show  test  bk  \n\n";
 
 const char kCores[] = "cores N\n Searches on N threads (1 to 256) from the next search on.\n";
 const char kMultipv[] =
@@ -69,6 +69,10 @@ TEST(Help, Entries) {
       {"help go\n", "go\n Computer takes whichever side is on move and begins its\n"
                     " thinking immediately\n"},
       {"help new\n", "new\n Sets up new game (i.e. positions in original positions)\n"},
+      {"help new960\n", "new960 [N]\n Sets up a new Chess960 game from start position N (0 to 959),\n"
+                       " a random one without N\n"},
+      {"help variant\n", "variant fischerandom|normal\n"
+                        " Plays Chess960 or normal chess until the next new\n"},
       {"help save\n", "save\n Saves game position into EPD format from memory to disk.\n"},
       {"help hash\n", "hash\n on - enables using the memory hash table to speed search\n"
                       " off - disables the memory hash table\n"},

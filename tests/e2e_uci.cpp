@@ -41,6 +41,7 @@ std::string handshake() {
          "option name MultiPV type spin default 1 min 1 max 256\n"
          "option name UCI_LimitStrength type check default false\n"
          "option name UCI_Elo type spin default 1500 min 1230 max 2240\n"
+         "option name UCI_Chess960 type check default false\n"
          "option name OwnBook type check default true\n"
          "option name BookRandom type check default true\n"
          "option name BookFile type string default book.dat\n"

@@ -23,7 +23,7 @@ TEST(Xboard, ProtoverAnnouncesFeaturesAndVisibleOptions) {
             "feature sigint=0\nfeature sigterm=0\nfeature memory=1\nfeature smp=1\n"
             "feature nps=1\n"
             "feature colors=0\nfeature playother=1\nfeature name=1\nfeature reuse=0\n"
-            "feature variants=\"normal,nocastle\"\n"
+            "feature variants=\"normal,nocastle,fischerandom\"\n"
             "feature option=\"SettingsFile -file /home/vex/.vexchess/vexchess.ini\"\n"
             "feature option=\"Log -check 1\"\n"
             "feature option=\"LogFile -string vexchess.log\"\n"

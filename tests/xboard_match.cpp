@@ -48,6 +48,7 @@ struct Match {
   int threads = 1;       // search threads xboard gives each engine (-smpCores)
   std::string first_options = "";  // xboard's -firstOptions: NAME=VALUE,... of the first engine
   std::vector<std::string> option_lines = {};  // what the first engine's log shows for them
+  std::string variant = "";  // xboard's -variant, or empty for normal chess
 };
 
 // One game of the saved PGN: its result and the comment that ends its moves.
@@ -153,12 +154,21 @@ Thinking read_thinking(const std::string& log) {
 // With `polyglot` given, each vexchess is a UCI engine that xboard runs through the adapter.
 std::string match_script(const Match& match, const std::string& xvfb, const std::string& xboard,
                          const std::string& fairymax, const std::string& polyglot) {
-  std::string second = match.second == "fairymax" ? "sh $PWD/fairymax.sh" : kMatchEngine;
+  // Stockfish is a UCI engine: xboard runs it through polyglot too.
+  const bool stockfish = match.second == "stockfish";
+  std::string second = match.second == "fairymax" ? "sh $PWD/fairymax.sh"
+                       : stockfish                ? find_program("stockfish")
+                                                  : kMatchEngine;
   std::string uci;
-  if (match.uci) {
-    uci = std::string(" -fUCI") + (match.second == "fairymax" ? "" : " -sUCI") +
+  if (match.uci || stockfish) {
+    uci = std::string(match.uci ? " -fUCI" : "") +
+          (stockfish || (match.uci && match.second != "fairymax") ? " -sUCI" : "") +
           " -adapterCommand '" + polyglot + " -noini -ec \"%fcp\" -ed \"%fd\"'";
   }
+  if (!match.variant.empty()) uci += " -variant " + match.variant;
+  // Polyglot starting Stockfish may answer protover after xboard has set up the first
+  // position, which it then does with edit; polyglot has setboard, so xboard is told so.
+  if (stockfish) uci += " -secondFeatures \"setboard=1\"";
   // Engines that declare smp=1 (vexchess, and polyglot, which takes cores for Threads) get
   // the interface's CPUs per engine as cores.
   if (match.threads > 1) uci += " -smpCores " + std::to_string(match.threads);
@@ -315,5 +325,22 @@ TEST_F(XboardMatch, UciThroughPolyglot) {
              xvfb, xboard, fairymax, polyglot);
   play_match({"uci vexchess on 4 threads-fairymax 10 s + 0.1 s", "fairymax", 1,
               "-timeControl 0:10 -timeIncrement 0.1", false, true, 4},
+             xvfb, xboard, fairymax, polyglot);
+}
+
+// Chess960 under xboard's -variant fischerandom: the interface picks a start position for
+// each game and sends it with setboard; vexchess plays itself, and Stockfish (a UCI engine
+// that polyglot tells of UCI_Chess960); castling goes both ways as O-O and O-O-O.
+TEST_F(XboardMatch, Chess960) {
+  VEX_NEED_PROGRAM(xvfb, "xvfb-run");
+  VEX_NEED_PROGRAM(xboard, "xboard");
+  VEX_NEED_PROGRAM(fairymax, "fairymax");
+  play_match({"chess960 vexchess-vexchess 10 s + 0.1 s", "vexchess", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", false, false, 1, "", {}, "fischerandom"},
+             xvfb, xboard, fairymax);
+  VEX_NEED_PROGRAM(polyglot, "polyglot");
+  VEX_NEED_PROGRAM(stockfish, "stockfish");
+  play_match({"chess960 vexchess-stockfish 10 s + 0.1 s", "stockfish", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", false, false, 1, "", {}, "fischerandom"},
              xvfb, xboard, fairymax, polyglot);
 }

@@ -217,6 +217,7 @@ def expected_options(build_kind):
     options = {"Hash": ("spin", 16, 1, hash_max), "Clear Hash": ("button", None, None, None),
                "MultiPV": ("spin", 1, 1, 256), "UCI_Elo": ("spin", 1500, 1230, 2240),
                "UCI_LimitStrength": ("check", False, None, None),
+               "UCI_Chess960": ("check", False, None, None),
                "Threads": ("spin", 1, 1, 256),
                "BookFile": ("string", "<empty>", None, None),  # no book in a fresh folder
                "LogFile": ("string", "vexchess.log", None, None)}
