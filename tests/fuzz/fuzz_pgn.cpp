@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "files/pgn.h"
 #include "files/pgn_write.h"
 #include "moves/generate.h"
@@ -96,10 +97,17 @@ void CheckRoundTrip(const Game& g) {
   Check(SameText(again.fen, g.fen), "start position differs");
   Check(SameText(again.comment, g.comment), "game comment differs");
   CheckNamedTags(g, again);
-  // A game from a set-up position gains a SetUp tag unless it had one.
+  // A Chess960 game gains a Variant tag unless it had one, and a game from a set-up position
+  // a SetUp tag; they are written before the tags read.
   std::string tags = g.other_tags ? g.other_tags : "";
-  if (!SameText(g.fen, GAME_START_FEN) && tags.find("[SetUp ") == std::string::npos)
-    tags = "[SetUp \"1\"]\n" + tags;
+  Board start;
+  BoardFromFen(start, g.fen ? g.fen : GAME_START_FEN);
+  const bool chess960 = start.chess960 != 0;
+  std::string added;
+  if (chess960 && tags.find("[Variant ") == std::string::npos) added += "[Variant \"Chess960\"]\n";
+  if ((chess960 || !SameText(g.fen, GAME_START_FEN)) && tags.find("[SetUp ") == std::string::npos)
+    added += "[SetUp \"1\"]\n";
+  tags = added + tags;
   const std::string read_back = again.other_tags ? again.other_tags : "";
   if (tags != read_back)
     fprintf(stderr, "fuzz_pgn: tags [%s]\n  read back as [%s]\n", tags.c_str(), read_back.c_str());
