@@ -228,7 +228,11 @@ bool PGNNextGameStarts(PGNScanner& s) {
 PGNStep PGNStepVariation(PGNGameScan& g) {
   PGNScanner& s = *g.scanner;
   const int c = PGNPeek(s, 0);
-  if (c < 0) return PGN_STEP_END;
+  if (c < 0) {
+    // Closed at the end of the input too, so that a game saved after this one stays apart.
+    for (; g.depth > 0; g.depth--) PGNCommentAdd(g, ")", 1);
+    return PGN_STEP_END;
+  }
   switch (c) {
     case '(':
       g.depth++;
@@ -249,10 +253,9 @@ PGNStep PGNStepVariation(PGNGameScan& g) {
       PGNSkip(s, 1);
       PGNCommentAdd(g, "{", 1);
       PGNTakeRun(s, PGN_C_BRACED, &s.comment, nullptr, 0);
-      if (PGNPeek(s, 0) == '}') {
-        PGNSkip(s, 1);
-        PGNCommentAdd(g, "}", 1);
-      }
+      // A comment the input ends in is closed in the text kept as well.
+      if (PGNPeek(s, 0) == '}') PGNSkip(s, 1);
+      PGNCommentAdd(g, "}", 1);
       return PGN_STEP_ON;
     case ';':
       PGNTakeRun(s, PGN_C_LINE, &s.comment, nullptr, 0);

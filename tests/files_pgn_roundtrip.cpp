@@ -138,3 +138,28 @@ TEST_F(PGNRoundTrip, LenientlyReadTexts) {
     free(written);
   }
 }
+
+// A game whose input ends inside a variation or a comment is written closed: a game saved
+// after it in the same file stays a game of its own.
+TEST_F(PGNRoundTrip, GameEndingInsideAVariationLeavesTheNextGameApart) {
+  for (const std::string text : {"1. e4 (1. d4 d5\n", "1. e4 (1. d4 {open\n", "1. e4 (1. d4 ((\n"}) {
+    Game& game = TestGame(0);
+    Game& next = TestGame(1);
+    std::string out;
+    PGNSource source(text);
+    ASSERT_NE(source.Next(game, out), PGN_SCAN_END) << text;
+    PGNSource second("[Event \"Next\"]\n\n1. d4 d5 *\n");
+    ASSERT_EQ(second.Next(next, out), PGN_SCAN_COMPLETE);
+    char* first_text = GameToString(game);
+    char* next_text = GameToString(next);
+    const std::string file = std::string(first_text) + "\n" + next_text;
+    free(first_text);
+    free(next_text);
+    PGNSource back(file);
+    Game& again = TestGame(2);
+    back.Next(again, out);
+    EXPECT_EQ(Summary(again, game), Summary(game, game)) << text << "\nwritten as\n" << file;
+    ASSERT_NE(back.Next(again, out), PGN_SCAN_END) << file;
+    EXPECT_EQ(Summary(again, next), Summary(next, next)) << file;
+  }
+}
