@@ -185,15 +185,22 @@ PGNStep PGNStepTagValue(PGNGameScan& g) {
     return PGN_STEP_ON;
   }
   // The value: any characters but the quote, the backslash and line breaks, and a
-  // backslash with the character after it.
+  // backslash with the character after it. NUL bytes are no text, so a backslash escapes
+  // the first other byte after it. A backslash with nothing to escape on its line (a line
+  // break or the end follows) is left out: kept, it would escape the closing quote of the
+  // tag as written, and taking the line break would put one inside the value.
   TextBuffer& value = s.value;
   TextBufferReset(value);
   for (;;) {
     PGNTakeRun(s, PGN_C_VALUE, &value, nullptr, 0);
     if (PGNPeek(s, 0) != '\\') break;
-    const int take = PGNPeek(s, 1) < 0 ? 1 : 2;
-    PGNAppendText(value, s.buffer + s.start, static_cast<size_t>(take));
-    PGNSkip(s, take);
+    PGNSkip(s, 1);
+    while (PGNPeek(s, 0) == '\0') PGNSkip(s, 1);
+    const int escaped = PGNPeek(s, 0);
+    if (escaped < 0 || escaped == '\r' || escaped == '\n') break;
+    const char pair[2] = {'\\', static_cast<char>(escaped)};
+    TextBufferAppend(value, pair, 2);
+    PGNSkip(s, 1);
   }
   s.mode = PGN_TAG_REST;
   return PGNTagApply(g, TextBufferText(value));
