@@ -107,6 +107,11 @@ bool IsFileLetter(char c) { return (c >= 'A' && c <= 'H') || (c >= 'a' && c <= '
 // Chess960 game, KQkq too give Chess960 castling.
 int ReadCastling(Board& b, const char*& p) {
   static const int8_t kCorner[4] = {H1, A1, H8, A8};
+  // A file letter anywhere in the field makes the whole field Chess960: read by one rule, it is
+  // written in Shredder form and reads back the same.
+  bool files = false;
+  for (const char* q = p; *q != '\0' && *q != ' '; q++) files = files || IsFileLetter(*q);
+  const bool as960 = chess960_mode || files;
   for (; *p != ' '; p++) {
     int right = 0;
     bool there = false;
@@ -116,7 +121,7 @@ int ReadCastling(Board& b, const char*& p) {
       continue;
     }
     if (IsFileLetter(c)) b.chess960 = 1;
-    if (IsFileLetter(c) || (chess960_mode && (c == 'K' || c == 'Q' || c == 'k' || c == 'q'))) {
+    if (IsFileLetter(c) || (as960 && (c == 'K' || c == 'Q' || c == 'k' || c == 'q'))) {
       if (!ReadCastle960Letter(b, c)) OutputConsole("Correcting invalid castling rights '%c'!\n", c);
       continue;
     }

@@ -209,6 +209,17 @@ TEST(Fen, Chess960CastlingFields) {
     chess960_mode = 0;
     EXPECT_EQ(BoardIsEqual(b, again), 0) << fen;
   }
+  // A field with a file letter is read by the Chess960 rule from its first letter on, so that
+  // what is written reads back the same, on a board with two kings too.
+  for (const char* odd : {"r3k2r/8/8/8/4K3/8/8/R3K2R w BKQkq - 0 1",
+                          "r3k2r/8/8/8/4K3/8/8/R3K2R w KQkqB - 0 1"}) {
+    Board first;
+    ASSERT_EQ(BoardFromFen(first, odd), 0) << odd;
+    const std::string written = Fen(first);
+    Board again;
+    ASSERT_EQ(BoardFromFen(again, written.c_str()), 0) << written;
+    EXPECT_EQ(Fen(again), written) << odd;
+  }
   // Normal chess reads KQkq as before and writes them back; no Chess960 castling.
   Board b;
   ASSERT_EQ(BoardFromFen(b, kInitial), 0);
