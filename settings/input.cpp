@@ -145,7 +145,8 @@ bool input_command_waiting() {
          input_serial.load(std::memory_order_relaxed) == command_line;
 }
 
-bool input_next_waiting() {
+// True when the command let its line go and the next one waits already.
+static bool input_next_waiting() {
   return input_status.load(std::memory_order_acquire) != 0 &&
          input_serial.load(std::memory_order_relaxed) != command_line;
 }

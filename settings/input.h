@@ -57,8 +57,6 @@ void CleanupInput();
 void input_command_begin();
 // True while the command's own line is still the one waiting.
 bool input_command_waiting();
-// True when the command let its line go and the next one waits already.
-bool input_next_waiting();
 // True when the waiting line is the "quit" that stands for the end of input.
 bool input_at_end();
 // True once the command let its line go: the input thread may be writing the next one.
