@@ -216,7 +216,8 @@ def play_game(white, black, index, results):
                 engine.close()
         shutil.rmtree(work, ignore_errors=True)
     record = {"white": white, "black": black, "result": result, "reason": reason,
-              "plies": board.ply(), "opening": index % len(OPENINGS)}
+              "plies": board.ply(), "opening": index % len(OPENINGS),
+              "moves": [move.uci() for move in board.move_stack]}
     with write_lock:
         with open(results, "a") as f:
             f.write(json.dumps(record) + "\n")

@@ -3,6 +3,8 @@
 
 #include "board/board.h"
 
+int chess960_mode = 0;
+
 void UpdateFriends(Board& b) {
   for (int side = 0; side < 2; side++) {
     const BitBoard* p = b.pieceset[side];
@@ -69,6 +71,8 @@ int BoardIsEqual(const Board& a, const Board& b) {
   if (a.pawnhashkey != b.pawnhashkey) return 12;
   if (a.incheck != b.incheck) return 13;
   if (a.xincheck != b.xincheck) return 14;
+  if (a.chess960 != b.chess960) return 15;
+  if (a.chess960 && memcmp(a.castlerook, b.castlerook, sizeof a.castlerook) != 0) return 16;
   return 0;
 }
 

@@ -31,6 +31,12 @@ enum Piece { empty = 0, pawn = 1, knight = 2, bishop = 3, rook = 4, queen = 5, k
 
 // Castling rights.
 enum Castling { CastleWK = 1, CastleWQ = 2, CastleBK = 4, CastleBQ = 8 };
+// Index of a right among castlerook's entries: 0 CastleWK, 1 CastleWQ, 2 CastleBK, 3 CastleBQ.
+inline int CastleIndex(int side, bool queenSide) { return 2 * side + (queenSide ? 1 : 0); }
+
+// 1 while the game is Chess960: a castling field's KQkq letters name the outermost rooks
+// (X-FEN) and positions read take Chess960 castling. Set by the protocols.
+extern int chess960_mode;
 
 // Entries of keyhistory: the keys since the last irreversible move, oldest first.
 constexpr int KeyHistorySize = 105;
@@ -69,10 +75,17 @@ struct Board {
   int16_t piecematerial[2];  // material minus 100 per pawn
   int16_t castled[2];        // 1 once the side has castled
   int16_t kingsq[2];         // king squares (0 for a side without a king)
+  // 1 when castling follows the Chess960 rules: the king on any file of its first rank ends
+  // on g or c, the rook of the right (castlerook) on f or d. Beside the fields the
+  // evaluation reads anyway; normal chess leaves it 0.
+  int16_t chess960;
   int32_t cboard[64];        // piece code on each square
   int32_t mvboard[64];       // how often the piece on the square has moved
   int32_t plycount;          // half-move number
   uint64_t keyhistory[KeyHistorySize];  // keys at plies irrevply + i
+  // The start square of the rook of each Chess960 right, by CastleIndex; read only when
+  // chess960 is set.
+  int8_t castlerook[4];
 };
 
 // The precomputed bitboard tables.

@@ -66,26 +66,80 @@ bool CastlePiecesThere(const Board& b, int side, int kingSq, int rookSq) {
          (b.pieceset[side][rook] & bitboards.SquareBit[rookSq]);
 }
 
-// Reads the castling field letter by letter; *p is left on the space that ends it.
+// The square of the rook a Chess960 castling letter names, or -1: a file letter (capital for
+// White) names its rook directly; K, Q, k and q the outermost rook on that side of the king.
+// The king must stand on its first rank and the rook on that rank too.
+int Castle960RookSquare(const Board& b, char c, int& side) {
+  side = (c >= 'a') ? black : white;
+  const int rank = side == white ? 0 : 7;
+  const int k = b.kingsq[side];
+  if (bitcount(b.pieceset[side][king]) != 1 || SquareRank(k) != rank) return -1;
+  const char lower = (char)(c | 0x20);
+  if (lower >= 'a' && lower <= 'h') {
+    const int sq = SquareMake(lower - 'a', rank);
+    return sq != k && (b.pieceset[side][rook] & bitboards.SquareBit[sq]) ? sq : -1;
+  }
+  const bool kingSide = lower == 'k';
+  int found = -1;
+  for (int file = SquareFile(k) + (kingSide ? 1 : -1); file >= 0 && file < 8; file += kingSide ? 1 : -1)
+    if (b.pieceset[side][rook] & bitboards.SquareBit[SquareMake(file, rank)]) found = SquareMake(file, rank);
+  return found;
+}
+
+// One Chess960 castling letter: the right of the wing its rook stands on, with that rook.
+bool ReadCastle960Letter(Board& b, char c) {
+  int side;
+  const int sq = Castle960RookSquare(b, c, side);
+  if (sq < 0) return false;
+  const bool queenSide = SquareFile(sq) < SquareFile(b.kingsq[side]);
+  const int i = CastleIndex(side, queenSide);
+  if (b.castling & (1 << i)) return false;  // a second rook on the same wing
+  b.castling |= 1 << i;
+  b.castlerook[i] = (int8_t)sq;
+  b.chess960 = 1;
+  return true;
+}
+
+bool IsFileLetter(char c) { return (c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h'); }
+
+// Reads the castling field letter by letter; *p is left on the space that ends it. In
+// normal chess KQkq name the corner rooks; file letters (Shredder and X-FEN form) and, in a
+// Chess960 game, KQkq too give Chess960 castling.
 int ReadCastling(Board& b, const char*& p) {
+  static const int8_t kCorner[4] = {H1, A1, H8, A8};
+  // A file letter anywhere in the field makes the whole field Chess960: read by one rule, it is
+  // written in Shredder form and reads back the same.
+  bool files = false;
+  for (const char* q = p; *q != '\0' && *q != ' '; q++) files = files || IsFileLetter(*q);
+  const bool as960 = chess960_mode || files;
   for (; *p != ' '; p++) {
     int right = 0;
     bool there = false;
-    switch (*p) {
-      case '-':
-        if (p[1] != ' ') return 6;
-        continue;
+    const char c = *p;
+    if (c == '-') {
+      if (p[1] != ' ') return 6;
+      continue;
+    }
+    if (IsFileLetter(c)) b.chess960 = 1;
+    if (IsFileLetter(c) || (as960 && (c == 'K' || c == 'Q' || c == 'k' || c == 'q'))) {
+      if (!ReadCastle960Letter(b, c)) OutputConsole("Correcting invalid castling rights '%c'!\n", c);
+      continue;
+    }
+    switch (c) {
       case 'K': right = CastleWK; there = CastlePiecesThere(b, white, E1, H1); break;
       case 'Q': right = CastleWQ; there = CastlePiecesThere(b, white, E1, A1); break;
       case 'k': right = CastleBK; there = CastlePiecesThere(b, black, E8, H8); break;
       case 'q': right = CastleBQ; there = CastlePiecesThere(b, black, E8, A8); break;
       default: return 5;
     }
-    if (there)
+    if (there) {
       b.castling |= right;
-    else
-      OutputConsole("Correcting invalid castling rights '%c'!\n", *p);
+      b.castlerook[__builtin_ctz(right)] = kCorner[__builtin_ctz(right)];
+    } else {
+      OutputConsole("Correcting invalid castling rights '%c'!\n", c);
+    }
   }
+  if (chess960_mode) b.chess960 = 1;
   return 0;
 }
 
@@ -140,6 +194,12 @@ int ParseEPDCode(Board& b, const char* text, char* bm, char* id) {
 
   if (int error = ReadCastling(b, p)) return error;
   p++;  // the space after the castling field
+  // A Chess960 start puts the pieces anywhere on the first rank: there they count as unmoved.
+  if (b.chess960)
+    for (int sq = 0; sq < 64; sq++)
+      if (b.cboard[sq] > pawn && (b.friends[SquareRank(sq) == 0 ? white : black] & bitboards.SquareBit[sq]) &&
+          (SquareRank(sq) == 0 || SquareRank(sq) == 7))
+        b.mvboard[sq] = 0;
 
   if (*p == '-') {
     p++;
@@ -208,7 +268,11 @@ void BoardToFen(const Board& b, char* out) {
     if (rank) *p++ = '/';
   }
   p += sprintf(p, " %c ", b.side == white ? 'w' : 'b');
-  if (b.castling & (CastleWK | CastleWQ | CastleBK | CastleBQ)) {
+  if ((b.castling & (CastleWK | CastleWQ | CastleBK | CastleBQ)) && b.chess960) {
+    // Shredder form: the rooks' files, capitals for White.
+    for (int i = 0; i < 4; i++)
+      if (b.castling & (1 << i)) *p++ = (char)((i < 2 ? 'A' : 'a') + SquareFile(b.castlerook[i]));
+  } else if (b.castling & (CastleWK | CastleWQ | CastleBK | CastleBQ)) {
     if (b.castling & CastleWK) *p++ = 'K';
     if (b.castling & CastleWQ) *p++ = 'Q';
     if (b.castling & CastleBK) *p++ = 'k';

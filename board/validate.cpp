@@ -27,6 +27,13 @@ int ValidateCastling(const Board& b) {
       {CastleBQ, black, E8, A8, ValidateBQKing, ValidateBQRook}};
   for (const Right& r : rights) {
     if (!(b.castling & r.flag)) continue;
+    if (b.chess960) {
+      // The king anywhere on its first rank, the rook on the right's own square.
+      const int k = b.kingsq[r.side], rookSq = b.castlerook[__builtin_ctz(r.flag)];
+      if (SquareRank(k) != SquareRank(r.kingSq) || !Has(b, r.side, king, k)) return r.kingCode;
+      if (rookSq < 0 || rookSq > 63 || !Has(b, r.side, rook, rookSq)) return r.rookCode;
+      continue;
+    }
     if (!Has(b, r.side, king, r.kingSq)) return r.kingCode;
     if (!Has(b, r.side, rook, r.rookSq)) return r.rookCode;
   }

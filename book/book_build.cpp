@@ -105,6 +105,7 @@ void BookAddGame(BookRecord& book, const Game& game) {
   if (moves > GAME_MAX_MOVES) moves = GAME_MAX_MOVES;
   Board board;
   BoardFromGame(board, game, GAME_PLY_START);
+  if (board.chess960) return;  // the book's keys know no Chess960 castling
   for (int i = 0; i < moves; i++) {
     MoveMake(board, game.moves[i].move);
     const int mover = board.side ^ 1;

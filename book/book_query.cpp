@@ -90,6 +90,8 @@ int BookQuery(BookRecord& book, Board& board, MoveList& list) {
 Move BookChooseMove(Board& board, MoveList& list) {
   list.count = 0;
   if (!OptionGetBool(Option, "Book")) return 0;
+  // The books' keys know no Chess960 castling: such games play without them.
+  if (board.chess960) return 0;
   BookQuery(Book, board, list);
   const MoveEntry* pick =
       OptionGetBool(Option, "BookRandom") ? MoveListPickRandom(list) : MoveListPickBest(list);

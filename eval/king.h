@@ -84,11 +84,21 @@ int MiddlegameKing(const Board& b, const SearchParams& params, int S, int K) {
   s += pawncover[bitcount(PS & kKingFront.squares[S][K])];
 
   const int home = S == 0 ? E1 : E8;
-  if (!b.castled[S] && K == home && b.mvboard[K] == 0) {
+  // An uncastled king at home: the shelter of the wing it can still castle to. In Chess960
+  // home is wherever the unmoved king stands on its first rank, and the castling rights
+  // tell the wings.
+  const bool at_home = b.chess960 ? SquareRank(K) == SquareRank(home) : K == home;
+  if (!b.castled[S] && at_home && b.mvboard[K] == 0) {
     const BitBoard rooks = b.pieceset[S][4];
     const int h_corner = S == 0 ? H1 : H8, a_corner = S == 0 ? A1 : A8;
-    const bool h_ok = Has(rooks, h_corner) && b.mvboard[h_corner] == 0;
-    const bool a_ok = Has(rooks, a_corner) && b.mvboard[a_corner] == 0;
+    bool h_ok, a_ok;
+    if (b.chess960) {
+      h_ok = (b.castling & (S == 0 ? CastleWK : CastleBK)) != 0;
+      a_ok = (b.castling & (S == 0 ? CastleWQ : CastleBQ)) != 0;
+    } else {
+      h_ok = Has(rooks, h_corner) && b.mvboard[h_corner] == 0;
+      a_ok = Has(rooks, a_corner) && b.mvboard[a_corner] == 0;
+    }
     if (a_ok)  // both rooks, or only the a-rook: the queen side counts
       s += pawncover[bitcount(PS & kQueenShelter[S])];
     else if (h_ok)

@@ -219,8 +219,12 @@ inline int DevelopmentTerm(const Board& b, int S, const MovedMen& moved, bool co
   constexpr BitBoard kKnightHome[2] = {sqbit(B1) | sqbit(G1), sqbit(B8) | sqbit(G8)};
   constexpr BitBoard kBishopHome[2] = {sqbit(C1) | sqbit(F1), sqbit(C8) | sqbit(F8)};
   const BitBoard* own = b.pieceset[S];
-  // The two home sets are disjoint, so one count covers both.
-  int s = -8 * bitcount((own[2] & kKnightHome[S]) | (own[3] & kBishopHome[S]));
+  // The two home sets are disjoint, so one count covers both. A Chess960 game's minor
+  // pieces start anywhere on the first rank: there they are undeveloped.
+  const BitBoard undeveloped =
+      b.chess960 ? (own[2] | own[3]) & bitboards.RankMask[S == 0 ? 0 : 7]
+                 : (own[2] & kKnightHome[S]) | (own[3] & kBishopHome[S]);
+  int s = -8 * bitcount(undeveloped);
   if (!counts) return s;
   s -= 8;
   if (own[6] & moved.once) s -= 20;

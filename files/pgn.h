@@ -42,6 +42,7 @@ struct PGNScanner {
   int at_end;           // the file has nothing more to give
   int line_start;       // the next unread byte starts a line
   int started;          // the start of the file has been looked at
+  int stopped;          // a typed "quit" ended the reading before the file's end
   TextBuffer comment;   // comment text read since the last move, not yet stored
   TextBuffer tags;      // other tag lines read, not yet stored
   TextBuffer value;     // the tag value being read

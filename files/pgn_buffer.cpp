@@ -15,6 +15,7 @@ void PGNScannerInit(PGNScanner& scanner, FILE* file) {
   scanner.at_end = file == nullptr;
   scanner.line_start = 1;
   scanner.started = 0;
+  scanner.stopped = 0;
   TextBufferInit(scanner.comment);
   TextBufferInit(scanner.tags);
   TextBufferInit(scanner.value);
@@ -36,9 +37,11 @@ void PGNRefill(PGNScanner& s, int wanted) {
     }
     size_t room = sizeof s.buffer - static_cast<size_t>(s.end);
     if (room > static_cast<size_t>(PGN_READ_SIZE)) room = PGN_READ_SIZE;
-    // "quit" ends the input as the end of the file would: a file may grow without end.
+    // A typed "quit" ends the input as the end of the file would: a file may grow without
+    // end. The game it cuts is not one of the file's games.
     if (input_quit_waiting()) {
       s.at_end = 1;
+      s.stopped = 1;
       break;
     }
     size_t got = s.file ? fread(s.buffer + s.end, 1, room, s.file) : 0;

@@ -34,7 +34,7 @@ int PGNIterNext(PGNIterRecord& iter, Game& game) {
   if (!iter.file) return 0;
   iter.scanner.file = iter.file;
   const PGNScanResult result = PGNScanGame(iter.scanner, game);
-  if (result == PGN_SCAN_END) return 0;
+  if (result == PGN_SCAN_END || iter.scanner.stopped) return 0;
   if (result == PGN_SCAN_ERROR) Log("Game has errors.\n");
   return 1;
 }

@@ -37,6 +37,8 @@ PGNStep PGNMove(PGNGameScan& g) {
   char text[PGN_SHOW_MAX + 1];
   const long length = PGNTakeRun(*g.scanner, PGN_C_MOVE, nullptr, text, PGN_SHOW_MAX);
   g.movetext_seen = 1;
+  // The last move token read before a "quit" may be cut: it is no move of the file.
+  if (g.scanner->stopped) return PGN_STEP_END;
   if (g.overflow) return PGN_STEP_ON;
   if (length > PGN_MOVE_MAX) {
     Output("Error: move too long: %s\n", text);
@@ -95,13 +97,15 @@ PGNStep PGNOpenBracket(PGNGameScan& g) {
   return PGN_STEP_ON;
 }
 
-// ";" and the rest of its line; the line break (CR LF or LF) is stored as one LF.
+// ";" and the rest of its line; the line break (CR LF or LF) is stored as one LF. Every CR
+// before the line break is left out with it: a comment stored ending in CR would be written
+// with a CR LF line break, which reads back without that CR.
 PGNStep PGNLineComment(PGNGameScan& g) {
   PGNScanner& s = *g.scanner;
   TextBuffer& pending = s.comment;
   const size_t from = pending.length;
   PGNTakeRun(s, PGN_C_LINE, &pending, nullptr, 0);
-  if (pending.length > from && pending.text[pending.length - 1] == '\r') {
+  while (pending.length > from && pending.text[pending.length - 1] == '\r') {
     pending.length--;
     pending.text[pending.length] = '\0';
   }
@@ -191,11 +195,26 @@ PGNStep PGNStepComment(PGNGameScan& g) {
 
 namespace {
 
+// Takes the NUL bytes `ahead` places after the read position out of the unread input.
+void PGNDropNuls(PGNScanner& s, int ahead) {
+  while (PGNPeek(s, ahead) == '\0') {
+    const int from = s.start + ahead;
+    int to = from;
+    while (to < s.end && s.buffer[to] == '\0') to++;
+    memmove(s.buffer + from, s.buffer + to, static_cast<size_t>(s.end - to));
+    s.end -= to - from;
+  }
+}
+
 // "[White" at the start of a line: a variation left open runs into the next game's tags.
+// The variation's text is kept without its NUL bytes, and read back it must end at the same
+// place, so NUL bytes are not there for this test either: the ones after the bracket are
+// dropped, and those before it are read past without ending the line's start.
 bool PGNNextGameStarts(PGNScanner& s) {
   if (!s.line_start) return false;
   static const char kWhite[] = "white";
   for (int i = 0; i < 5; i++) {
+    PGNDropNuls(s, i + 1);
     const int c = PGNPeek(s, i + 1);
     if (c < 0 || (c | 0x20) != kWhite[i]) return false;
   }
@@ -209,7 +228,11 @@ bool PGNNextGameStarts(PGNScanner& s) {
 PGNStep PGNStepVariation(PGNGameScan& g) {
   PGNScanner& s = *g.scanner;
   const int c = PGNPeek(s, 0);
-  if (c < 0) return PGN_STEP_END;
+  if (c < 0) {
+    // Closed at the end of the input too, so that a game saved after this one stays apart.
+    for (; g.depth > 0; g.depth--) PGNCommentAdd(g, ")", 1);
+    return PGN_STEP_END;
+  }
   switch (c) {
     case '(':
       g.depth++;
@@ -219,6 +242,9 @@ PGNStep PGNStepVariation(PGNGameScan& g) {
       break;
     case '[':
       if (PGNNextGameStarts(s)) {
+        // The variations left open are closed in the text kept: written out as they were
+        // read, they would run on into whatever follows the game.
+        for (; g.depth > 0; g.depth--) PGNCommentAdd(g, ")", 1);
         s.mode = PGN_MOVETEXT;
         return g.overflow ? PGN_STEP_ERROR : PGN_STEP_COMPLETE;
       }
@@ -227,14 +253,19 @@ PGNStep PGNStepVariation(PGNGameScan& g) {
       PGNSkip(s, 1);
       PGNCommentAdd(g, "{", 1);
       PGNTakeRun(s, PGN_C_BRACED, &s.comment, nullptr, 0);
-      if (PGNPeek(s, 0) == '}') {
-        PGNSkip(s, 1);
-        PGNCommentAdd(g, "}", 1);
-      }
+      // A comment the input ends in is closed in the text kept as well.
+      if (PGNPeek(s, 0) == '}') PGNSkip(s, 1);
+      PGNCommentAdd(g, "}", 1);
       return PGN_STEP_ON;
     case ';':
       PGNTakeRun(s, PGN_C_LINE, &s.comment, nullptr, 0);
       return PGN_STEP_ON;
+    case '\0': {
+      const int line_start = s.line_start;
+      while (PGNPeek(s, 0) == '\0') PGNSkip(s, 1);
+      s.line_start = line_start;
+      return PGN_STEP_ON;
+    }
     default:
       PGNTakeRun(s, PGN_C_VARIATION, &s.comment, nullptr, 0);
       return PGN_STEP_ON;
@@ -296,6 +327,8 @@ PGNScanResult PGNScanGame(PGNScanner& scanner, Game& game) {
   g.tag_name[0] = '\0';
   g.depth = 0;
   g.overflow = 0;
+  g.chess960 = 0;
+  g.fen[0] = '\0';
   TextBufferReset(scanner.comment);
   TextBufferReset(scanner.tags);
 

@@ -37,6 +37,8 @@ struct PGNGameScan {
   char tag_name[PGN_TAG_NAME_MAX + 1];  // the name of an other tag
   int depth;                            // of the variation being read
   int overflow;                         // the record is full: the game's moves are skipped
+  int chess960;                         // a Variant tag names Chess960
+  char fen[PGN_FEN_MAX + 1];            // the FEN tag's value as read, "" before one
 };
 
 // Refills the buffer until `wanted` bytes are unread or the file has ended.
@@ -63,7 +65,7 @@ enum : unsigned {
   PGN_C_MOVE = 1u << 4,        // letters, digits and ! # + , - = ?
   PGN_C_NAME = 1u << 5,        // letters, digits and _
   PGN_C_COMMENT = 1u << 6,     // all but } CR LF
-  PGN_C_VARIATION = 1u << 7,   // all but ( ) [ { ;
+  PGN_C_VARIATION = 1u << 7,   // all but ( ) [ { ; NUL
   PGN_C_VALUE = 1u << 8,       // all but the double quote, backslash, CR, LF
   PGN_C_LINE = 1u << 9,        // all but LF
   PGN_C_DOT = 1u << 10,
@@ -87,7 +89,8 @@ struct PGNClassTable {
         b |= PGN_C_MOVE;
       if (letter || digit || c == '_') b |= PGN_C_NAME;
       if (c != '}' && c != '\r' && c != '\n') b |= PGN_C_COMMENT;
-      if (c != '(' && c != ')' && c != '[' && c != '{' && c != ';') b |= PGN_C_VARIATION;
+      if (c != '(' && c != ')' && c != '[' && c != '{' && c != ';' && c != '\0')
+        b |= PGN_C_VARIATION;
       if (c != '"' && c != '\\' && c != '\r' && c != '\n') b |= PGN_C_VALUE;
       if (c != '\n') b |= PGN_C_LINE;
       if (c == '.') b |= PGN_C_DOT;

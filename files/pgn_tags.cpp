@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "files/pgn_scan.h"
+#include "board/board.h"
 #include "records/game_board.h"
 #include "settings/log.h"
 #include "settings/text.h"
@@ -54,9 +55,24 @@ PGNStep PGNTagFen(PGNGameScan& g, const char* value) {
     Output("Error: FEN too long: %.*s\n", PGN_SHOW_MAX, value);
     return PGN_STEP_ERROR;
   }
+  if (value != g.fen) strcpy(g.fen, value);
+  // A Chess960 game's FEN may give its castling in X-FEN form (KQkq); it is kept in
+  // Shredder form, which reads back as Chess960 by itself.
+  const int mode = chess960_mode;
+  if (g.chess960) chess960_mode = 1;
   GameSetBoard(*g.game, value);
   BoardFromGame(g.board, *g.game, GAME_PLY_START);
+  chess960_mode = mode;
   return PGN_STEP_ON;
+}
+
+// The names other programs give Chess960 in the Variant tag.
+bool PGNNamesChess960(const char* value) {
+  static const char* const kNames[] = {"Chess960", "chess 960", "fischerandom", "Fischer Random",
+                                       "Fischerandom", "960"};
+  for (const char* name : kNames)
+    if (strcasecmp(value, name) == 0) return true;
+  return false;
 }
 
 // The value as read, escapes kept.
@@ -76,6 +92,11 @@ PGNStep PGNTagApply(PGNGameScan& g, const char* value) {
     case PGN_TAG_FEN: return PGNTagFen(g, value);
     case PGN_TAG_OTHER:
       TextBufferPrintf(g.scanner->tags, "[%s \"%s\"]\n", g.tag_name, value);
+      if (strcasecmp(g.tag_name, "Variant") == 0 && PGNNamesChess960(value)) {
+        g.chess960 = 1;
+        // A FEN read before is read again under Chess960 rules.
+        if (g.fen[0] != '\0') return PGNTagFen(g, g.fen);
+      }
       break;
     default: break;  // no name was read for this value
   }
@@ -164,15 +185,22 @@ PGNStep PGNStepTagValue(PGNGameScan& g) {
     return PGN_STEP_ON;
   }
   // The value: any characters but the quote, the backslash and line breaks, and a
-  // backslash with the character after it.
+  // backslash with the character after it. NUL bytes are no text, so a backslash escapes
+  // the first other byte after it. A backslash with nothing to escape on its line (a line
+  // break or the end follows) is left out: kept, it would escape the closing quote of the
+  // tag as written, and taking the line break would put one inside the value.
   TextBuffer& value = s.value;
   TextBufferReset(value);
   for (;;) {
     PGNTakeRun(s, PGN_C_VALUE, &value, nullptr, 0);
     if (PGNPeek(s, 0) != '\\') break;
-    const int take = PGNPeek(s, 1) < 0 ? 1 : 2;
-    PGNAppendText(value, s.buffer + s.start, static_cast<size_t>(take));
-    PGNSkip(s, take);
+    PGNSkip(s, 1);
+    while (PGNPeek(s, 0) == '\0') PGNSkip(s, 1);
+    const int escaped = PGNPeek(s, 0);
+    if (escaped < 0 || escaped == '\r' || escaped == '\n') break;
+    const char pair[2] = {'\\', static_cast<char>(escaped)};
+    TextBufferAppend(value, pair, 2);
+    PGNSkip(s, 1);
   }
   s.mode = PGN_TAG_REST;
   return PGNTagApply(g, TextBufferText(value));

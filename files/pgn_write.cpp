@@ -70,10 +70,18 @@ void PGNWriteTags(TextBuffer& out, const Game& game) {
   PGNWriteTag(out, "WhiteTitle", game.white_title);
   PGNWriteTag(out, "BlackTitle", game.black_title);
   PGNWriteTag(out, "Result", PGNResultToken(game.result));
+  // A Chess960 game names its variant and its start position, in Shredder form.
+  Board start;
+  BoardFromFen(start, game.fen ? game.fen : GAME_START_FEN);
+  const bool chess960 = start.chess960 != 0;
+  if (chess960 && (!game.other_tags || !strstr(game.other_tags, "[Variant ")))
+    PGNWriteTag(out, "Variant", "Chess960");
   // A game from a set-up position names it, or its moves could not be read back.
-  if (!PGNStartsFromInitial(game)) {
+  if (chess960 || !PGNStartsFromInitial(game)) {
     if (!game.other_tags || !strstr(game.other_tags, "[SetUp ")) PGNWriteTag(out, "SetUp", "1");
-    PGNWriteTag(out, "FEN", game.fen);
+    char fen[FenBufferSize];
+    BoardToFen(start, fen);
+    PGNWriteTag(out, "FEN", game.fen && !chess960 ? game.fen : fen);
   }
   if (game.other_tags) TextBufferAppendText(out, game.other_tags);
   TextBufferAppendText(out, "\n");

@@ -19,6 +19,7 @@
 // Rows in this order.
 const CommandRow commands[] = {
     {"?", cmd_movenow},
+    {"accepted", cmd_accepted},
     {"analyze", cmd_analyze},
     {"bk", cmd_bk},
     {"book", cmd_book},
@@ -45,6 +46,7 @@ const CommandRow commands[] = {
     {"multipv", cmd_multipv},
     {"name", cmd_name},
     {"new", cmd_new},
+    {"new960", cmd_new960},
     {"nopost", cmd_nopost},
     {"nps", cmd_nps},
     {"null", cmd_null},
@@ -59,6 +61,7 @@ const CommandRow commands[] = {
     {"quit", cmd_quit},
     {"random", cmd_random},
     {"rating", cmd_rating},
+    {"rejected", cmd_rejected},
     {"remove", cmd_remove},
     {"result", cmd_result},
     {"save", cmd_save},

@@ -18,6 +18,9 @@ void parse_input();
 
 // Handlers: no arguments, they read token (or inputstr).
 void cmd_movenow();
+// The interface's answers to the feature list: taken without a reply.
+void cmd_accepted();
+void cmd_rejected();
 void cmd_analyze();
 void cmd_computer();
 void cmd_draw();
@@ -47,6 +50,7 @@ void cmd_xboard();
 void cmd_protover();
 // The game: new, undo, remove, result.
 void cmd_new();
+void cmd_new960();
 void cmd_undo();
 void cmd_remove();
 void cmd_result();
@@ -62,6 +66,10 @@ void cmd_memory();
 void cmd_multipv();
 // strength ELO|off: play at that rating; 0 or off is full strength.
 void cmd_strength();
+// What multipv and strength do with the text given; the xboard options MultiPV and
+// Strength come here too.
+void ChoiceSetLines(const char* text);
+void ChoiceSetStrength(const char* text);
 void cmd_cores();
 void cmd_hashsize();
 void cmd_option();

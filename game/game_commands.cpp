@@ -1,5 +1,9 @@
 // The commands that start, take back and finish games: new, undo, remove, result.
+#include <cstdlib>
 #include <cstring>
+
+#include "board/chess960.h"
+#include "board/fen.h"
 
 #include "board/show.h"
 #include "files/pgn_write.h"
@@ -53,9 +57,48 @@ bool GameTakeBack(int count) {
 }  // namespace
 
 void cmd_new() {
+  // A new game is normal chess unless a variant command follows.
+  chess960_mode = 0;
   GameNew(Protocol.game);
   if (!FlagIsSet(FLAG_ANALYZE)) FlagClear(FLAG_FORCE);
   FlagClear(FLAG_MOVE_PENDING);
+  GameShowBoard();
+}
+
+// variant fischerandom | normal: the variant of the games that follow, the current one read
+// again under its rules; other variants xboard names (nocastle) change nothing.
+void cmd_variant() {
+  const char* name = token[1];
+  if (tokeneq(name, "fischerandom")) {
+    chess960_mode = 1;
+  } else if (tokeneq(name, "normal")) {
+    chess960_mode = 0;
+  } else if (!tokeneq(name, "nocastle")) {
+    Output("Error (unknown variant): %.*s\n", REPLY_ECHO_MAX, name);
+    return;
+  }
+  OutputConsole("Variant %s\n", chess960_mode ? "fischerandom" : "normal");
+}
+
+// new960 [N]: a new Chess960 game from start position N (0..959), a random one without N.
+void cmd_new960() {
+  const char* word = token[1];
+  int n = rand() % Chess960Positions;
+  if (word[0] != '\0') {
+    char* end = nullptr;
+    const long asked = strtol(word, &end, 10);
+    if (end == word || (*end != '\0' && *end != ' ') || asked < 0 || asked >= Chess960Positions) {
+      Output("Error (start position must be 0 to 959): %.*s\n", REPLY_ECHO_MAX, word);
+      return;
+    }
+    n = (int)asked;
+  }
+  char fen[FenBufferSize];
+  Chess960StartFen(n, fen);
+  cmd_new();
+  chess960_mode = 1;
+  GameSetBoard(Protocol.game, fen);
+  OutputConsole("Chess960 start position %d\n", n);
   GameShowBoard();
 }
 

@@ -164,7 +164,8 @@ void DoComputerMove() {
   ComputerChargeClock(side, seconds);
   char lan[MoveLANSize];
   MoveToLAN(move, lan);
-  Output("move %s\n", lan);
+  // xboard writes Chess960 castling as O-O and O-O-O.
+  Output("move %s\n", board.chess960 && MoveIsCastle(move) ? san : lan);
   if (Protocol.console) {
     BoardShow(board);
     OutputConsole("\nMy move is : %s\n", san);

@@ -23,11 +23,15 @@ void cmd_analyze() {
   cmd_hard();
 }
 
+// The interface's word on each feature changes nothing: every feature announced works
+// whether it is taken up or not.
+void cmd_accepted() {}
+void cmd_rejected() {}
+
 // Accepted and ignored.
 void cmd_computer() {}
 void cmd_draw() {}
 void cmd_random() {}
-void cmd_variant() {}
 
 void cmd_easy() { FlagClear(FLAG_PONDER_ALLOWED); }
 void cmd_hard() { FlagSet(FLAG_PONDER_ALLOWED); }

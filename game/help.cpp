@@ -57,6 +57,11 @@ static const char* const helpstr[] = {
     " Inputs the estimated rating for computer and for its opponent",
     "new",
     " Sets up new game (i.e. positions in original positions)",
+    "new960 [N]",
+    " Sets up a new Chess960 game from start position N (0 to 959),",
+    " a random one without N",
+    "variant fischerandom|normal",
+    " Plays Chess960 or normal chess until the next new",
     "time",
     " Inputs time left in game for computer in hundredths of a second.",
     " Mostly used by Internet Chess server.",
@@ -67,6 +72,8 @@ static const char* const helpstr[] = {
     " Sets the hash table to permit storage of N positions",
     "memory N",
     " Sets the amount of memory used in MegaBytes.",
+    "cores N",
+    " Searches on N threads (1 to 256) from the next search on.",
     "nps N",
     " Sets the node rate.",
     "option NAME [= VALUE]",
@@ -93,6 +100,12 @@ static const char* const helpstr[] = {
     " Sets the program to look N ply (half-moves) deep for every",
     " search it performs. If there is a checkmate or other condition",
     " that does not allow that depth, then it will not be ",
+    "multipv N",
+    " Searches the best N moves (1 to 256), each with its own line and score,",
+    " and shows N lines of thinking output.",
+    "strength ELO",
+    " Plays at about the rating ELO (1230 to 2240); strength off or",
+    " strength 0 plays at full strength.",
     "solve FILENAME",
     "solveepd FILENAME",
     " Solves the positions in FILENAME",
@@ -152,16 +165,40 @@ static void help_list_commands() {
   fflush(stdout);
 }
 
+// The first heading whose first word is exactly `word`, or -1.
+static int help_find_command(const char* word) {
+  const size_t length = strlen(word);
+  for (int i = 0; helpstr[i] != nullptr; i++)
+    if (help_is_heading(helpstr[i]) && strcspn(helpstr[i], " ") == length &&
+        strncmp(helpstr[i], word, length) == 0)
+      return i;
+  return -1;
+}
+
+// The first heading that begins with `text`, or -1.
+static int help_find_prefix(const char* text) {
+  const size_t length = strlen(text);
+  for (int i = 0; helpstr[i] != nullptr; i++)
+    if (help_is_heading(helpstr[i]) && strncmp(helpstr[i], text, length) == 0) return i;
+  return -1;
+}
+
+// A command's own entry comes first; a command without one says so; any other text is
+// taken as the beginning of a heading.
 void cmd_help() {
   const char* topic = token[1];
   if (topic[0] != '\0') {
-    size_t length = strlen(topic);
-    for (int i = 0; helpstr[i] != nullptr; i++) {
-      if (strncmp(helpstr[i], topic, length) == 0) {
-        help_show_entry(i);
-        fflush(stdout);
-        return;
-      }
+    int entry = help_find_command(topic);
+    const bool one_word = strcspn(topic, " \t") == strlen(topic);
+    if (entry < 0 && one_word && command_find(commands, topic) != nullptr) {
+      Output("No help text for command %.*s\n", REPLY_ECHO_MAX, topic);
+      return;
+    }
+    if (entry < 0) entry = help_find_prefix(topic);
+    if (entry >= 0) {
+      help_show_entry(entry);
+      fflush(stdout);
+      return;
     }
     Output("Help for command %.*s not found\n\n", REPLY_ECHO_MAX, topic);
   }

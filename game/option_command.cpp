@@ -56,6 +56,20 @@ bool is_button_type(const char* type) {
          my_string_case_equal(type, "reset");
 }
 
+// The xboard options kept outside the registry (MultiPV, Strength) do what their commands
+// do; false for any other name.
+bool option_set_search_choice(const char* name, const char* value, bool has_value) {
+  void (*set)(const char*) = nullptr;
+  if (my_string_case_equal(name, "MultiPV")) set = ChoiceSetLines;
+  if (my_string_case_equal(name, "Strength")) set = ChoiceSetStrength;
+  if (set == nullptr) return false;
+  if (!has_value)
+    Output("Error (not a button): %s\n", name);
+  else
+    set(value);
+  return true;
+}
+
 }  // namespace
 
 void vexchess_set_option(const char* name, const char* value) {
@@ -88,13 +102,14 @@ void cmd_option() {
     copy_trimmed(name, name_start, name_start + strlen(name_start));
     value[0] = '\0';
   }
+  bool has_value = value[0] != '\0' && strcmp(value, kNoValue) != 0;
+  if (option_set_search_choice(name, value, has_value)) return;
   const OptionEntry* entry = OptionFind(Option, name);
   if (!entry) {
     // A name of any length: the echo is cut so that the reply keeps its newline.
     Output("Error (unknown option): %.*s\n", REPLY_ECHO_MAX, name);
     return;
   }
-  bool has_value = value[0] != '\0' && strcmp(value, kNoValue) != 0;
   if (!is_button_type(entry->type)) {
     if (!has_value)
       Output("Error (not a button): %s\n", name);

@@ -48,14 +48,20 @@ void count_one(int& counter) {
   if (counter < INT_MAX) counter++;
 }
 
-// The name as the file keeps it: no white space, at most PLAYER_NAME_MAX characters, and
-// "Unknown" for a name that is all blanks.
-void set_lname(const char* name) {
+// The name as the file keeps it: no white space, and "Unknown" for a name that is all
+// blanks. 0 when it has more than PLAYER_NAME_MAX characters (lname then holds the first
+// ones).
+bool set_lname(const char* name) {
   int n = 0;
-  for (const char* p = name ? name : ""; *p && n < PLAYER_NAME_MAX; p++)
-    if (!isspace(static_cast<unsigned char>(*p))) lname[n++] = *p;
+  bool whole = true;
+  for (const char* p = name ? name : ""; *p && whole; p++) {
+    if (isspace(static_cast<unsigned char>(*p))) continue;
+    if (n == PLAYER_NAME_MAX) whole = false;
+    else lname[n++] = *p;
+  }
   lname[n] = '\0';
   if (n == 0) snprintf(lname, sizeof lname, "%s", "Unknown");
+  return whole;
 }
 
 typedef int (*PlayerCompare)(const PlayerRecord&, const PlayerRecord&);
@@ -145,6 +151,9 @@ void DBReadPlayer() {
   for (;;) {
     char name[PLAYER_NAME_MAX + 1];
     if (fscanf(file, "%49s", name) != 1) break;
+    const int after = getc(file);
+    const bool too_long = after != EOF && !isspace(after);
+    if (after != EOF) ungetc(after, file);
     if (fscanf(file, "%*[^ \t\n\v\f\r]") == EOF) break;  // the rest of an over-long name
     int counts[3];
     // A line that is no record is skipped word by word: its next word is read as a name.
@@ -154,6 +163,8 @@ void DBReadPlayer() {
       playerdb_overflow = 1;
       break;
     }
+    // Written back cut, the name could no longer be told from others it shares its start with.
+    if (too_long) playerdb_damage = "a name longer than 49 characters";
     PlayerRecord& p = playerdb[totalplayers++];
     snprintf(p.name, sizeof p.name, "%s", name);
     p.wins = counts[0];
@@ -233,7 +244,12 @@ void player_update(const char* result) {
 }  // namespace
 
 void DBUpdatePlayer(const char* name, const char* result) {
-  set_lname(name);
+  if (!set_lname(name)) {
+    // Counted under its first characters, it would merge with every name that shares them.
+    OutputConsole("The opponent's name is longer than %d characters, the most %s keeps: "
+                  "this result is not recorded.\n", PLAYER_NAME_MAX, PLAYERS_FILE);
+    return;
+  }
   ReplaceLock lock;
   if (my_replace_lock(lock, PLAYERS_FILE) != 0) {
     OutputConsole("Could not lock %s (%s): %s\n", PLAYERS_FILE, lock.path,

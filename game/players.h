@@ -4,7 +4,7 @@
 
 constexpr const char* PLAYERS_FILE = "players.dat";
 constexpr int PLAYERS_MAX = 500;      // players the table holds
-constexpr int PLAYER_NAME_MAX = 49;   // characters of a name; longer names are cut
+constexpr int PLAYER_NAME_MAX = 49;   // characters of a name the file keeps
 
 struct PlayerRecord {
   char name[52];
@@ -18,9 +18,9 @@ extern int totalplayers;
 // Set by DBReadPlayer when the file holds more players than the table.
 extern int playerdb_overflow;
 // Set by DBReadPlayer to what makes the file unfit to be written back (a NUL byte, a count
-// beyond the int range), or null.
+// beyond the int range, a name longer than PLAYER_NAME_MAX), or null.
 extern const char* playerdb_damage;
-// The current opponent's name without its blanks, cut to PLAYER_NAME_MAX characters.
+// The current opponent's name without its blanks (its first PLAYER_NAME_MAX characters).
 extern char lname[PLAYER_NAME_MAX + 1];
 
 // Reads the file into the table (an absent file is an empty table).
@@ -34,8 +34,8 @@ void DBSortPlayer(const char* order);
 int DBWritePlayer();
 // Counts one game with the result text ("1-0", "0-1", anything else a draw) against the
 // opponent `name`, from the colour the engine played, and rewrites the file under its
-// lock; a file that cannot be locked, rewritten or faithfully written back (full, damaged)
-// is left as it was, with a message.
+// lock; a file that cannot be locked, rewritten or faithfully written back (full, damaged),
+// or a name longer than the file keeps, leaves the file as it was, with a message.
 void DBUpdatePlayer(const char* name, const char* result);
 // Prints the file sorted by `order`, pausing for a character after every tenth line.
 void DBListPlayer(const char* order);

@@ -20,22 +20,22 @@ static bool ChoiceNumber(const char* text, long min, long max, long* value) {
   return true;
 }
 
-void cmd_multipv() {
+void ChoiceSetLines(const char* text) {
   long lines = 0;
-  if (!ChoiceNumber(token[1], 1, kRootLinesMax, &lines)) {
-    Output("Error (multipv takes 1 to %d): %.*s\n", kRootLinesMax, REPLY_ECHO_MAX, token[1]);
+  if (!ChoiceNumber(text, 1, kRootLinesMax, &lines)) {
+    Output("Error (multipv takes 1 to %d): %.*s\n", kRootLinesMax, REPLY_ECHO_MAX, text);
     return;
   }
   Protocol.multipv = static_cast<int>(lines);
   OutputConsole("Showing %d lines\n", Protocol.multipv);
 }
 
-void cmd_strength() {
+void ChoiceSetStrength(const char* text) {
   long elo = 0;
-  if (!tokeneq(token[1], "off") && !ChoiceNumber(token[1], 0, kStrengthEloMax, &elo)) elo = -1;
+  if (!tokeneq(text, "off") && !ChoiceNumber(text, 0, kStrengthEloMax, &elo)) elo = -1;
   if (elo != 0 && (elo < kStrengthEloMin || elo > kStrengthEloMax)) {
     Output("Error (strength takes off, 0 or %d to %d): %.*s\n", kStrengthEloMin, kStrengthEloMax,
-           REPLY_ECHO_MAX, token[1]);
+           REPLY_ECHO_MAX, text);
     return;
   }
   Protocol.strength = static_cast<int>(elo);
@@ -44,3 +44,6 @@ void cmd_strength() {
   else
     OutputConsole("Playing at a strength of %d\n", Protocol.strength);
 }
+
+void cmd_multipv() { ChoiceSetLines(token[1]); }
+void cmd_strength() { ChoiceSetStrength(token[1]); }

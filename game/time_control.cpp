@@ -1,5 +1,5 @@
-// The clock commands (level, time, otim, st, sd, nps) and the two that size the
-// transposition table (memory, hashsize).
+// The clock commands (level, time, otim, st, sd, nps), the two that size the transposition
+// table (memory, hashsize) and the one that sets the search threads (cores).
 #include "game/time_control.h"
 
 #include <cerrno>
@@ -122,23 +122,36 @@ void cmd_sd() {
 
 void cmd_nps() { Protocol.nps_limit = TimeControlNumber(token[1]); }
 
+// During a session a table that cannot be had leaves the old one in use.
+static void TimeControlResizeTable(uint32_t slots) {
+  if (!TTableTrySetSize(TTable, slots))
+    Output("Not enough memory for transposition table: keeping %d slots\n",
+           static_cast<int>(TTable.slots));
+}
+
 void cmd_memory() {
   // Less than nothing is the smallest table.
   const int megabytes = TimeControlNumber(token[1]);
-  TTableSetSizeMb(TTable, megabytes > 0 ? static_cast<uint32_t>(megabytes) : 0);
+  TimeControlResizeTable(TTableSlotsForMb(megabytes > 0 ? static_cast<uint32_t>(megabytes) : 0));
 }
 
-// cores N: the number of search threads from the next search on; more than the search can
-// run is the most it can.
+// cores N: the number of search threads from the next search on, 1 to the most the search
+// can run; anything else leaves the number as it was.
 void cmd_cores() {
+  errno = 0;
   char* end = nullptr;
   const long cores = strtol(token[1], &end, 10);
   if (end == token[1] || *end != '\0' || cores < 1) {
     Output("Error (invalid number of cores): %.*s\n", REPLY_ECHO_MAX, token[1]);
     return;
   }
-  HelpersSetThreads(cores > kHelpersThreadsMax ? kHelpersThreadsMax : static_cast<int>(cores));
-  Log("Search threads: %d\n", HelpersThreads());
+  if (errno != 0 || cores > kHelpersThreadsMax) {
+    Output("Error (cores takes 1 to %d): %.*s\n", kHelpersThreadsMax, REPLY_ECHO_MAX, token[1]);
+    return;
+  }
+  HelpersSetThreads(static_cast<int>(cores));
+  OutputConsole(cores == 1 ? "Searching on %d thread.\n" : "Searching on %d threads.\n",
+                HelpersThreads());
 }
 
 void cmd_hashsize() {
@@ -151,5 +164,5 @@ void cmd_hashsize() {
     Output("Hashsize out of Range or Invalid\n");
     return;
   }
-  TTableSetSize(TTable, slots);
+  TimeControlResizeTable(slots);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-UciLine uci_line;  // 144 KB: off the stack
+UciLine uci_line;  // 2.5 MB: off the stack
 
 // Lines that came while a search ran, in pieces as the input thread read them, each ended by
 // a NUL: they are carried out in order once the search is over.
@@ -35,6 +35,7 @@ bool UciPieceCut(const char* piece) {
 }
 
 bool input_held = false;  // the last piece came from the input thread and is not released
+bool piece_cut = false;    // the last piece read from the input thread ended without its line
 
 // Lets the input thread read on. The line of a "quit" is released only once the flag is set,
 // so that the thread sees it and ends.
@@ -57,6 +58,7 @@ void UciTakePiece(char* piece) {
   UciReleaseInput();
   wait_for_input();
   input_copy(piece);
+  UciPieceContinues(piece);
   input_held = true;
 }
 
@@ -96,6 +98,7 @@ void UciIgnore(const UciLine& line, const char* why) {
 // The engine's start-up state for UCI: no console texts, thinking lines in UCI form, and
 // every stray message marked as information for the interface.
 void UciEnter() {
+  input_want_pieces();
   ProtocolSetConsole(Protocol, 0);
   OutputSetLinePrefix("info string ");
   ShowLineSetUci(1);
@@ -109,6 +112,12 @@ void UciEnter() {
 }  // namespace
 
 void UciReady() { OutputRaw("readyok\n"); }
+
+bool UciPieceContinues(const char* piece) {
+  const bool continues = piece_cut;
+  piece_cut = UciPieceCut(piece);
+  return continues;
+}
 
 bool UciBacklogEmpty() { return backlog.used == 0; }
 
@@ -132,7 +141,7 @@ void UciLineSet(UciLine& line, const char* text) {
   const int count = split_words(line.cut, line.words, UCI_WORDS_MAX);
   if (count > UCI_WORDS_MAX) Log("UCI: only the first %d words are read\n", UCI_WORDS_MAX);
   line.count = count < UCI_WORDS_MAX ? count : UCI_WORDS_MAX;
-  line.whole = length == strlen(text);
+  line.whole = length == strlen(text) && count <= UCI_WORDS_MAX;
 }
 
 void UciCommand(UciLine& line) {
@@ -140,10 +149,16 @@ void UciCommand(UciLine& line) {
   const char* word = line.words[0];
   if (!line.whole && !tokeneq(word, "go")) {
     UciIgnore(line, "line too long, ignored");
+    Output("line too long, ignored: %.*s\n", UCI_ECHO_MAX, word);
+    // The position it would have set is not the one the engine has.
+    if (tokeneq(word, "position")) UciPositionLose();
     return;
   }
   // A "go" is always answered: the limits at the start of a line too long are used.
-  if (!line.whole) UciIgnore(line, "line too long, only its start is read");
+  if (!line.whole) {
+    UciIgnore(line, "line too long, only its start is read");
+    Output("line too long, only its start is read: go\n");
+  }
   if (tokeneq(word, "uci")) {
     UciIdentify();
   } else if (tokeneq(word, "isready")) {
@@ -152,6 +167,7 @@ void UciCommand(UciLine& line) {
     UciSetOption(line);
   } else if (tokeneq(word, "ucinewgame")) {
     GameNew(Protocol.game);
+    UciPositionFound();
   } else if (tokeneq(word, "position")) {
     UciPosition(line);
   } else if (tokeneq(word, "go")) {

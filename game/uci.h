@@ -9,11 +9,11 @@
 #include "search/thinking.h"
 #include "settings/words.h"
 
-// Words of one UCI line the reader keeps; further words are ignored (and logged).
-constexpr int UCI_WORDS_MAX = 2048;
-// Bytes of one UCI line; a longer line is ignored as a whole, except that a "go" is answered
-// with what its start gives.
-constexpr int UCI_LINE_MAX = 65536;
+// Words of one UCI line the reader keeps, and its bytes: enough for the moves of the longest
+// game the fifty-move rule allows (under 12,000 half-moves) many times over. A longer line
+// is refused as a whole, except that a "go" is answered with what its start gives.
+constexpr int UCI_WORDS_MAX = 65536;
+constexpr int UCI_LINE_MAX = 1 << 20;
 
 // Characters of a bad word that a log line repeats.
 constexpr int UCI_ECHO_MAX = 200;
@@ -25,7 +25,8 @@ struct UciLine {
   char cut[UCI_LINE_MAX];
   char* words[UCI_WORDS_MAX];
   int count;  // words kept in `words`
-  bool whole;  // false when the line was too long and only its start was kept
+  bool whole;  // false when the line was too long and only its start was kept (in bytes or
+               // in words)
 };
 
 // A limit the "go" line did not give (any value a line can give is larger).
@@ -60,6 +61,11 @@ void UciSearch();
 
 // The parts of UciCommand, one per command.
 void UciPosition(const UciLine& line);
+// A "position" line was refused: until the next one is taken (or "ucinewgame"), the engine
+// does not have the interface's position, and a "go" answers "bestmove 0000".
+void UciPositionLose();
+void UciPositionFound();
+bool UciPositionLost();
 // A word of coordinate shape: from, to and a promotion letter.
 bool UciMoveShape(const char* word);
 // Reads the words of a "go" line. What cannot be read is logged and left out: every "go"
@@ -70,6 +76,8 @@ void UciGoCommand(const UciLine& line);
 // range) through the run-state record, its fixed time and its node limit.
 void UciGoParams(const UciGo& go, const Board& board, SearchParams& params);
 void UciSetOption(const UciLine& line);
+// The "Move Overhead" option: milliseconds taken off every clock figure of a "go".
+long UciMoveOverheadMs();
 // The "option ..." lines of the handshake.
 void UciShowOptions();
 // The table size for the UCI mode, unless the command line asked for a larger one.
@@ -79,6 +87,9 @@ void UciReady();
 // Keeps a line (or a piece of one) that came during a search for the loop to carry out once
 // the search has ended; false when the backlog is full.
 bool UciKeepLine(const char* piece);
+// Called once for every piece the input thread hands over: true when it continues a line
+// whose piece before it filled the buffer.
+bool UciPieceContinues(const char* piece);
 // True when no line waits in the backlog.
 bool UciBacklogEmpty();
 // What a running search does with a line that comes (see SearchSetKeeper).

@@ -8,6 +8,7 @@
 #include "game/uci.h"
 #include "moves/generate.h"
 #include "moves/notation.h"
+#include "moves/perft.h"
 #include "records/game_board.h"
 #include "records/protocol.h"
 #include "records/search_params.h"
@@ -75,11 +76,23 @@ long long UciGoMinimum(const UciGo& go, const long long* field) {
 // A clock figure in milliseconds as seconds, within the allocation's range.
 float UciSeconds(long long ms) { return TimeControlClampSeconds(static_cast<double>(ms) / 1000.0); }
 
+// A clock figure less the move overhead the interface set.
+long long UciLessOverhead(long long ms) { return ms - UciMoveOverheadMs(); }
+
+// A fixed time per move less the overhead, a millisecond at least.
+float UciMoveTime(long long ms) {
+  const long long left = UciLessOverhead(ms);
+  return UciSeconds(left > 0 ? left : 1);
+}
+
 // The clock fields of the run-state record from the "go" limits, for the side to move.
 void UciFillProtocol(const UciGo& go, const Board& board) {
   const int side = board.side;
   Protocol.computer_side = side;
-  for (int s = 0; s < 2; s++) Protocol.time_left[s] = go.time[s] >= 0 ? UciSeconds(go.time[s]) : 0;
+  for (int s = 0; s < 2; s++) {
+    const long long ms = go.time[s] == UCI_NOT_GIVEN ? go.time[s] : UciLessOverhead(go.time[s]);
+    Protocol.time_left[s] = ms >= 0 ? UciSeconds(ms) : 0;
+  }
   Protocol.increment = static_cast<int>(UciSeconds(go.increment[side] > 0 ? go.increment[side] : 0));
   Protocol.moves_per_control = 0;
   if (go.moves_to_go > 0) {
@@ -102,7 +115,7 @@ bool UciTimed(const UciGo& go, const Board& board) {
 void UciMakeParams(const UciGo& go, const Board& board, SearchParams& params) {
   UciFillProtocol(go, board);
   SearchParamsCreate(params, Protocol);
-  params.move_time = go.move_time > 0 ? UciSeconds(go.move_time) : 0.0f;
+  params.move_time = go.move_time > 0 ? UciMoveTime(go.move_time) : 0.0f;
   params.node_limit = go.nodes > 0 ? static_cast<unsigned long>(go.nodes) : 0;
   if (!UciTimed(go, board)) params.move_time = kUciNoClock;
   if (go.infinite || go.ponder) params.move_time = kUciNoClock;
@@ -124,38 +137,40 @@ Move UciPonderMove(const Board& board, Move best) {
   return 0;
 }
 
-void UciBestMove(Move best, Move ponder) {
+void UciBestMove(const Board& board, Move best, Move ponder) {
   if (best == 0) {
     OutputRaw("bestmove 0000\n");
     return;
   }
   char text[MoveLANSize];
   char reply[MoveLANSize];
-  MoveToLAN(best, text);
+  MoveToCoordinate(board, best, text);
   if (ponder == 0) {
     OutputRaw("bestmove %s\n", text);
     return;
   }
-  MoveToLAN(ponder, reply);
+  Board after = board;
+  MoveMake(after, best);
+  MoveToCoordinate(after, ponder, reply);
   OutputRaw("bestmove %s ponder %s\n", text, reply);
 }
 
 // The search has ended before "stop" or "ponderhit": the answer waits for one of them.
-// "quit" and any other line but "isready" (which is answered) end the wait and are left for
-// the loop: an interface that goes on without "stop" gets its answer first.
+// "isready" is answered; other lines are kept for after the answer, as during the search.
+// "quit", and a line that finds the backlog full, end the wait and are left for the loop.
 void UciWaitForEnd() {
   for (;;) {
     wait_for_input();
     char original[INPUT_MAX];
     const size_t length = input_copy(original);
+    const bool piece = UciPieceContinues(original);
     split_input();
-    const bool ends = tokeneq(token[0], "stop") || tokeneq(token[0], "ponderhit");
-    const bool ready = tokeneq(token[0], "isready");
-    if (!ends && !ready && token[0][0] != '\0') {
-      memcpy(inputstr, original, length + 1);  // as it came: a piece of a long line stays one
-      return;
-    }
+    memcpy(inputstr, original, length + 1);  // as it came: a piece of a long line stays one
+    const bool ends = !piece && (tokeneq(token[0], "stop") || tokeneq(token[0], "ponderhit"));
+    const bool ready = !piece && tokeneq(token[0], "isready");
     if (ready) UciReady();
+    if (!piece && tokeneq(token[0], "quit")) return;
+    if (!ends && !ready && !UciKeepLine(original)) return;
     input_wakeup();
     if (ends) return;
   }
@@ -175,7 +190,7 @@ void UciPonderHit() {
   if (!run.waiting || !run.go.ponder) return;
   run.waiting = false;
   SearchParams& params = run.params;
-  params.move_time = run.go.move_time > 0 ? UciSeconds(run.go.move_time) : 0.0f;
+  params.move_time = run.go.move_time > 0 ? UciMoveTime(run.go.move_time) : 0.0f;
   if (!UciTimed(run.go, run.root)) params.move_time = kUciNoClock;
   SearchAllocateTime(run.root, params);
   const float spent = static_cast<float>(TimerElapsed(run.start));
@@ -196,23 +211,34 @@ const CommandRow uci_search_answers[] = {
     {nullptr, nullptr},
 };
 
-// A search with an end of its own (a clock, a depth, a node count) goes on while lines that
-// come are kept for after it, in order; "stop", "ponderhit" and "quit" are its own unless
-// lines already wait before them ("quit" then waits where it is, and no line after it is
-// read). A search without an end ends at the first line that is not its own: the interface
-// has gone on without "stop". "isready" is always answered.
+// Lines that come during a search are kept for after it, in order, and the search goes on:
+// "stop", "ponderhit" and "isready" are always its own, whatever waits before them. A "quit"
+// ends the search and the lines kept before it are carried out quickly, each search ending
+// at it too. The end of input ends the search when nothing waits before it; otherwise the
+// kept lines are carried out as a script would have them, each search to its own end (one
+// without an end ends at once), and then the run ends. When the backlog is full the search
+// ends and leaves the line for the loop. The pieces of a long line after its first are kept
+// whatever they start with.
 SearchLineFate UciLineDuringSearch(const char* line) {
+  static bool script_end = false;  // the end of input waits behind kept lines
+  if (UciPieceContinues(line)) return UciKeepLine(line) ? SearchLineKept : SearchLineEnds;
   const char* word = token[0];
-  if (tokeneq(word, "isready")) return SearchLineUsual;
-  const bool own = tokeneq(word, "stop") || tokeneq(word, "ponderhit") || tokeneq(word, "quit");
-  if (uci_run.waiting) {
-    if (own) return SearchLineUsual;
-    Log("UCI: the search ends for: %.*s\n", UCI_ECHO_MAX, line);
-    return SearchLineEnds;
+  if (tokeneq(word, "isready") || tokeneq(word, "ponderhit")) return SearchLineUsual;
+  // Done with here: a "stop" left waiting would end the searches of the lines kept before it.
+  if (tokeneq(word, "stop")) {
+    uci_run.waiting = false;  // the answer it waited for has come
+    return SearchLineTaken;
   }
-  if (own && UciBacklogEmpty()) return SearchLineUsual;
-  if (tokeneq(word, "quit")) return SearchLineHeld;
-  return UciKeepLine(line) ? SearchLineKept : SearchLineEnds;
+  if (tokeneq(word, "quit")) {
+    if (input_at_end() && (script_end || !UciBacklogEmpty())) {
+      script_end = true;
+      return uci_run.waiting ? SearchLineEnds : SearchLineHeld;
+    }
+    return UciBacklogEmpty() ? SearchLineUsual : SearchLineEnds;
+  }
+  if (UciKeepLine(line)) return SearchLineKept;
+  Log("UCI: the search ends for: %.*s\n", UCI_ECHO_MAX, line);
+  return SearchLineEnds;
 }
 
 // A word that starts a "go" limit of its own.
@@ -231,11 +257,16 @@ int UciReadSearchMoves(const UciLine& line, int first, UciGo& go) {
     Move move = 0;
     if (!UciMoveShape(line.words[i]) || MoveFromString(board, move, line.words[i]) != MoveParseOk) {
       Log("UCI: go searchmoves: left out, not a legal move: %.*s\n", UCI_ECHO_MAX, line.words[i]);
+      OutputRaw("info string searchmoves: left out, not a legal move: %.*s\n", UCI_ECHO_MAX,
+                line.words[i]);
     } else if (go.root_moves.count < MoveSeqSize) {
       go.root_moves.moves[go.root_moves.count++] = move;
     }
   }
-  if (i > first && go.root_moves.count == 0) Log("UCI: go searchmoves: none legal, every move\n");
+  if (i > first && go.root_moves.count == 0) {
+    Log("UCI: go searchmoves: none legal, every move\n");
+    OutputRaw("info string searchmoves: none legal, every move is searched\n");
+  }
   return i - 1;
 }
 
@@ -265,7 +296,20 @@ void UciReadGo(const UciLine& line, UciGo& go) {
   }
 }
 
+// "go perft N": the leaf count of the legal-move tree at depth N, answered at once.
+void UciGoPerft(const UciLine& line) {
+  long long depth = 0;
+  if (line.count < 3 || !UciNumber(line.words[2], 1, 7, &depth)) {
+    Log("UCI: go perft: a depth from 1 to 7 expected\n");
+    return;
+  }
+  Board board;
+  BoardFromGame(board, Protocol.game, GAME_PLY_END);
+  OutputRaw("Nodes searched: %llu\n", (unsigned long long)Perft(board, (int)depth));
+}
+
 void UciGoCommand(const UciLine& line) {
+  if (line.count >= 2 && tokeneq(line.words[1], "perft")) return UciGoPerft(line);
   UciGo go;
   UciReadGo(line, go);
   uci_run.go = go;
@@ -291,17 +335,24 @@ void UciSearch() {
     run.waiting = false;
   }
   TimerStart(run.start);
-  Move best = UciBookMove(board, run.go);
+  // No move of another position: the interface is told, and gets no move.
+  const bool lost = UciPositionLost();
+  if (lost) {
+    Log("UCI: go: the last position was refused: no move\n");
+    Output("no position: the last position line was refused\n");
+  }
+  Move best = lost ? 0 : UciBookMove(board, run.go);
   Move ponder = 0;
-  if (best == 0) {
+  if (best == 0 && !lost) {
     UciMakeParams(run.go, board, run.params);
     SearchStats stats;
     SearchStatsInit(stats);
     Iterate(board, run.params, stats);
     best = stats.root_move;
     ponder = UciPonderMove(board, best);
+    if (best == 0) ShowFinishedRoot(board);
   }
   if (run.waiting) UciWaitForEnd();
   run.waiting = false;
-  UciBestMove(best, ponder);
+  UciBestMove(board, best, ponder);
 }

@@ -8,11 +8,13 @@
 
 #include "game/commands.h"
 #include "game/uci.h"
+#include "board/board.h"
 #include "records/protocol.h"
 #include "search/helpers.h"
 #include "search/lines.h"
 #include "search/strength.h"
 #include "search/table.h"
+#include "search/thinking.h"
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/text.h"
@@ -21,7 +23,7 @@ namespace {
 
 enum UciOptionKind {
   UciCheck, UciString, UciHash, UciClearHash, UciThreads, UciPonder, UciMultiPv, UciLimitStrength,
-  UciElo
+  UciElo, UciChess960, UciShowWdl, UciAnalyseMode, UciMoveOverhead
 };
 
 struct UciOption {
@@ -39,6 +41,10 @@ const UciOption kUciOptions[] = {
     {"MultiPV", nullptr, UciMultiPv},
     {"UCI_LimitStrength", nullptr, UciLimitStrength},
     {"UCI_Elo", nullptr, UciElo},
+    {"UCI_Chess960", nullptr, UciChess960},
+    {"UCI_ShowWDL", nullptr, UciShowWdl},
+    {"UCI_AnalyseMode", nullptr, UciAnalyseMode},
+    {"Move Overhead", nullptr, UciMoveOverhead},
     {"OwnBook", "Book", UciCheck},
     {"BookRandom", "BookRandom", UciCheck},
     {"BookFile", "BookFile", UciString},
@@ -64,6 +70,10 @@ long hash_mb = kHashDefault;  // the size last set
 bool ponder_on = false;       // the interface may send "go ponder"; nothing else follows
 bool limit_strength = false;  // UCI_LimitStrength: play at uci_elo
 long uci_elo = 1500;
+bool show_wdl = false;        // UCI_ShowWDL: "wdl" in the thinking lines
+bool analyse_mode = false;    // UCI_AnalyseMode: logged; the search is the same
+long move_overhead = 0;       // milliseconds off every clock figure
+constexpr long kMoveOverheadMax = 5000;
 
 const char* UciTruth(int on) { return on ? "true" : "false"; }
 
@@ -91,6 +101,18 @@ void UciShowOption(const UciOption& o) {
       OutputRaw("option name UCI_Elo type spin default %ld min %d max %d\n", uci_elo,
                 kStrengthEloMin, kStrengthEloMax);
       break;
+    case UciChess960:
+      OutputRaw("option name UCI_Chess960 type check default %s\n", UciTruth(chess960_mode));
+      break;
+    case UciShowWdl:
+      OutputRaw("option name UCI_ShowWDL type check default false\n");
+      break;
+    case UciAnalyseMode:
+      OutputRaw("option name UCI_AnalyseMode type check default false\n");
+      break;
+    case UciMoveOverhead:
+      OutputRaw("option name Move Overhead type spin default 0 min 0 max %ld\n", kMoveOverheadMax);
+      break;
     case UciCheck:
       OutputRaw("option name %s type check default %s\n", o.name,
                 UciTruth(OptionGetBool(Option, o.registry)));
@@ -107,8 +129,10 @@ const UciOption* UciFindOption(const char* name) {
   return nullptr;
 }
 
+// Logged, and told to the interface, which shows it in its engine pane.
 void UciOptionRefused(const char* why, const char* name) {
   Log("UCI: setoption ignored: %s: %.*s\n", why, UCI_ECHO_MAX, name);
+  OutputRaw("info string setoption ignored: %s: %.*s\n", why, UCI_ECHO_MAX, name);
 }
 
 // "true" or "false" in any letter case; -1 for anything else.
@@ -163,16 +187,32 @@ bool UciSpinRange(const char* value, long min, long max, long* number) {
 
 void UciSetStrength() { Protocol.strength = limit_strength ? static_cast<int>(uci_elo) : 0; }
 
+// A rating outside the scale is brought to its nearer end; what is no number is refused.
+void UciSetElo(const char* value) {
+  long number = 0;
+  if (!UciSpinRange(value, LONG_MIN, LONG_MAX, &number)) return UciOptionRefused("not a number", value);
+  const long low = kStrengthEloMin, high = kStrengthEloMax;
+  const long kept = number < low ? low : number > high ? high : number;
+  if (kept != number) {
+    Log("UCI: UCI_Elo %ld outside %d..%d: %ld\n", number, kStrengthEloMin, kStrengthEloMax, kept);
+    OutputRaw("info string UCI_Elo %ld is outside %d..%d: %ld is used\n", number, kStrengthEloMin,
+              kStrengthEloMax, kept);
+  }
+  uci_elo = kept;
+  UciSetStrength();
+}
+
 void UciApplySpin(const UciOption& o, const char* value) {
   long number = 0;
   if (o.kind == UciMultiPv) {
     if (!UciSpinRange(value, 1, kRootLinesMax, &number)) return UciOptionRefused("out of range", value);
     Protocol.multipv = static_cast<int>(number);
+  } else if (o.kind == UciMoveOverhead) {
+    if (!UciSpinRange(value, 0, kMoveOverheadMax, &number)) return UciOptionRefused("out of range", value);
+    move_overhead = number;
+    Log("UCI: move overhead %ld ms\n", number);
   } else {
-    if (!UciSpinRange(value, kStrengthEloMin, kStrengthEloMax, &number))
-      return UciOptionRefused("out of range", value);
-    uci_elo = number;
-    UciSetStrength();
+    UciSetElo(value);
   }
 }
 
@@ -187,7 +227,7 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
   }
   if (o.kind == UciHash) {
     UciSetHash(value);
-  } else if (o.kind == UciMultiPv || o.kind == UciElo) {
+  } else if (o.kind == UciMultiPv || o.kind == UciElo || o.kind == UciMoveOverhead) {
     UciApplySpin(o, value);
   } else if (o.kind == UciThreads) {
     UciSetThreads(value);
@@ -197,15 +237,26 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
     UciOptionRefused("neither true nor false", value);
   } else if (o.kind == UciPonder) {
     ponder_on = UciCheckValue(value) == 1;
+  } else if (o.kind == UciChess960) {
+    // Positions set from now on are Chess960 ones; castling is written king takes rook.
+    chess960_mode = UciCheckValue(value);
   } else if (o.kind == UciLimitStrength) {
     limit_strength = UciCheckValue(value) == 1;
     UciSetStrength();
+  } else if (o.kind == UciShowWdl) {
+    show_wdl = UciCheckValue(value) == 1;
+    ShowLineSetWdl(show_wdl);
+  } else if (o.kind == UciAnalyseMode) {
+    analyse_mode = UciCheckValue(value) == 1;
+    Log("UCI: analyse mode %s: the search is the same\n", UciTruth(analyse_mode));
   } else {
     vexchess_set_option(o.registry, UciTruth(UciCheckValue(value)));
   }
 }
 
 }  // namespace
+
+long UciMoveOverheadMs() { return move_overhead; }
 
 void UciShowOptions() {
   for (const UciOption& o : kUciOptions)

@@ -25,8 +25,12 @@ struct UciSetup {
   Move moves[UCI_WORDS_MAX];
 };
 
+bool position_lost = false;
+
 void UciPositionRefused(const char* why, const char* word) {
   Log("UCI: position ignored: %s: %.*s\n", why, UCI_ECHO_MAX, word ? word : "");
+  Output("position ignored: %s: %.*s\n", why, UCI_ECHO_MAX, word ? word : "");
+  UciPositionLose();
 }
 
 }  // namespace
@@ -129,9 +133,14 @@ void UciTakeSetup(UciSetup& setup) {
 
 }  // namespace
 
+void UciPositionLose() { position_lost = true; }
+void UciPositionFound() { position_lost = false; }
+bool UciPositionLost() { return position_lost; }
+
 void UciPosition(const UciLine& line) {
   static UciSetup setup;
   const int next = UciReadStart(line, setup);
   if (next < 0 || !UciReadMoves(line, next, setup)) return;
   UciTakeSetup(setup);
+  UciPositionFound();
 }

@@ -8,6 +8,8 @@
 #include "game/commands.h"
 #include "records/protocol.h"
 #include "records/version.h"
+#include "search/lines.h"
+#include "search/strength.h"
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/text.h"
@@ -67,23 +69,38 @@ void format_xboard_option_line(char* buffer, const OptionEntry& option) {
   xboard_append(buffer, "\"");
 }
 
+// The settings kept outside the registry, with their current values: the number of lines
+// searched and the playing strength (0 is full strength).
+static void xboard_send_search_options() {
+  Output("feature option=\"MultiPV -spin %d 1 %d\"\n", Protocol.multipv, kRootLinesMax);
+  Output("feature option=\"Strength -spin %d 0 %d\"\n", Protocol.strength, kStrengthEloMax);
+}
+
+// The registry's lines, with the two search settings placed just before ClearHash.
 void xboard_send_options() {
   char line[XBOARD_LINE_MAX];
+  bool search_options_sent = false;
   OptionStartIter(Option);
   for (OptionEntry* option = OptionNext(Option); option != nullptr; option = OptionNext(Option)) {
+    if (!search_options_sent && my_string_case_equal(xboard_text(option->name), "ClearHash")) {
+      xboard_send_search_options();
+      search_options_sent = true;
+    }
     format_xboard_option_line(line, *option);
     if (option->visible) Output("%.*s\n", REPLY_ECHO_MAX, line);
   }
+  if (!search_options_sent) xboard_send_search_options();
 }
 
 void cmd_protover() {
   Output("feature done=0\n");
   Output("feature myname=\"%s %s\"\n", VEX_PROGRAM_NAME, VEX_PROGRAM_VERSION);
   Output(
-      "feature setboard=1\nfeature analyze=1\nfeature ping=0\nfeature draw=0\n"
-      "feature sigint=0\nfeature sigterm=0\nfeature memory=1\nfeature nps=1\n"
+      "feature setboard=1\nfeature analyze=1\nfeature ping=1\nfeature draw=0\n"
+      "feature sigint=0\nfeature sigterm=0\nfeature memory=1\nfeature smp=1\n"
+      "feature nps=1\n"
       "feature colors=0\nfeature playother=1\nfeature name=1\nfeature reuse=0\n"
-      "feature variants=\"normal,nocastle\"\n");
+      "feature variants=\"normal,nocastle,fischerandom\"\n");
   xboard_send_options();
   Output("feature done=1\n");
 }

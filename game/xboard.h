@@ -8,5 +8,6 @@ constexpr int XBOARD_LINE_MAX = 4096;
 
 // Writes the "feature option=..." line of `option` into `buffer` (XBOARD_LINE_MAX bytes).
 void format_xboard_option_line(char* buffer, const OptionEntry& option);
-// Sends the line of every visible option of the registry, in registry order.
+// Sends the line of every visible option of the registry, in registry order, and those of
+// the two search settings kept outside it (MultiPV, Strength) just before ClearHash.
 void xboard_send_options();

@@ -132,6 +132,29 @@ inline void GenPawnCaptures(const Board& b, MoveEntry*& cursor) {
   }
 }
 
+// Chess960 castling, king side then queen side, each tested in full.
+__attribute__((noinline)) void GenCastling960(const Board& b, MoveEntry*& cursor) {
+  if (const Move m = Castle960Move(b, false)) Add(cursor, m);
+  if (const Move m = Castle960Move(b, true)) Add(cursor, m);
+}
+
+typedef void (*GenFunction)(Board&, MoveList&);
+
+// A generator on a Chess960 board with castling rights: the generator runs as on a board
+// without rights, and the Chess960 castlings, which every generator puts last, follow. The
+// generators of normal chess stay as they are.
+__attribute__((noinline)) void GenWithCastling960(GenFunction gen, Board& b, MoveList& list) {
+  const uint16_t rights = b.castling;
+  b.castling = 0;
+  gen(b, list);
+  b.castling = rights;
+  MoveEntry* cursor = list.moves + list.count;
+  GenCastling960(b, cursor);
+  list.count = (int32_t)(cursor - list.moves);
+}
+
+inline bool Castling960(const Board& b) { return b.chess960 && b.castling; }
+
 // Castling king side, then queen side. `homeAttacked` is whether the king's home square is
 // attacked when the caller knows it (0 or 1), else -1.
 inline void GenCastling(const Board& b, MoveEntry*& cursor, int homeAttacked = -1) {
@@ -211,6 +234,7 @@ inline bool LegalMove(const Board& b, Move m, int k, bool inCheck, BitBoard pinn
   if (f == k) {
     BitBoard occ = (b.blocker & bitboards.SquareClear[k]) | Bit(t);
     if (m & MoveCastle) {
+      if (b.chess960) return true;  // its generator tested all of it
       const int rf = (t & 4) ? t + 1 : t - 2, rt = (t & 4) ? t - 1 : t + 1;
       occ = (occ & bitboards.SquareClear[rf]) | Bit(rt);
     }
@@ -237,7 +261,9 @@ void BitToMove(int from, MoveEntry*& cursor, BitBoard targets) {
   }
 }
 
-void GenPseudoMoves(Board& b, MoveList& list) {
+namespace {
+
+void GenPseudoMovesBody(Board& b, MoveList& list) {
   MoveEntry* cursor = list.moves;
   GenPieceMoves(b, cursor, ~b.friends[b.side]);
   GenPawnPushes(b, cursor, ~0ULL);
@@ -245,6 +271,15 @@ void GenPseudoMoves(Board& b, MoveList& list) {
   GenPawnCaptures(b, cursor);
   GenCastling(b, cursor);
   list.count = (int32_t)(cursor - list.moves);
+}
+
+}  // namespace
+
+void GenPseudoMoves(Board& b, MoveList& list) {
+  if (Castling960(b))
+    GenWithCastling960(GenPseudoMovesBody, b, list);
+  else
+    GenPseudoMovesBody(b, list);
 }
 
 namespace {
@@ -337,7 +372,6 @@ inline void GenCheckEscapesBody(Board& b, MoveList& list) {
 // The generators of the search compiled twice, every helper inlined: for any x86 processor,
 // and with the bit-manipulation instructions of processors from about 2013 on (the square
 // scans and the shifts of the slide lookups); the build is chosen once, at start-up.
-typedef void (*GenFunction)(Board&, MoveList&);
 struct GenSearchBuild {
   GenFunction captures, nonCaptures, checkEscapes;
 };
@@ -370,7 +404,12 @@ const bool genSearchChosen = (genSearch = kGenSearchBuilds[GenSearchBuildsRunnab
 }  // namespace
 
 void GenPseudoCaptures(Board& b, MoveList& list) { genSearch.captures(b, list); }
-void GenPseudoNonCaptures(Board& b, MoveList& list) { genSearch.nonCaptures(b, list); }
+void GenPseudoNonCaptures(Board& b, MoveList& list) {
+  if (Castling960(b))
+    GenWithCastling960(genSearch.nonCaptures, b, list);
+  else
+    genSearch.nonCaptures(b, list);
+}
 void GenPseudoCheckEscapes(Board& b, MoveList& list) { genSearch.checkEscapes(b, list); }
 
 int GenSearchBuildCount() { return GenSearchBuildsRunnable(); }
@@ -378,7 +417,11 @@ int GenSearchBuildCount() { return GenSearchBuildsRunnable(); }
 void GenSearchWithBuild(int which, int kind, Board& b, MoveList& list) {
   if (which < 0 || which >= GenSearchBuildsRunnable()) which = 0;
   const GenSearchBuild& build = kGenSearchBuilds[which];
-  (kind == 0 ? build.captures : kind == 1 ? build.nonCaptures : build.checkEscapes)(b, list);
+  const GenFunction gen = kind == 0 ? build.captures : kind == 1 ? build.nonCaptures : build.checkEscapes;
+  if (kind == 1 && Castling960(b))
+    GenWithCastling960(gen, b, list);
+  else
+    gen(b, list);
 }
 
 void MoveListFilter(Board& b, MoveList& list) {
@@ -393,10 +436,11 @@ void MoveListFilter(Board& b, MoveList& list) {
   int n = list.count;
   for (int i = 0; i < n;) {
     MoveEntry& e = list.moves[i];
-    const Move m = (e.move & ~MoveCapturedMask) | (b.cboard[MoveTo(e.move)] << 15);
+    // A Chess960 castling may end on its own rook's square: it captures nothing.
+    const Move m = (e.move & ~MoveCapturedMask) | ((e.move & MoveCastle) ? 0 : b.cboard[MoveTo(e.move)] << 15);
     e.move = m;
     bool legal;
-    if ((m & MoveCastle) && MoveFrom(m) != k) {
+    if ((m & MoveCastle) && MoveFrom(m) != k && !b.chess960) {
       // A castling right without the king at home: decide as a real make would.
       MoveList one;
       one.moves[0] = e;
@@ -704,6 +748,8 @@ __attribute__((noinline)) void GenMovesByFilter(Board& b, MoveList& list) {
 void GenMoves(Board& b, MoveList& list) {
   if (b.pieceset[b.side][king] != Bit(b.kingsq[b.side]))
     GenMovesByFilter(b, list);
+  else if (Castling960(b))
+    GenWithCastling960(genLegal, b, list);
   else
     genLegal(b, list);
 }
@@ -714,6 +760,8 @@ void GenMovesWithBuild(int which, Board& b, MoveList& list) {
   if (which < 0 || which >= GenLegalBuildsRunnable()) which = 0;
   if (b.pieceset[b.side][king] != Bit(b.kingsq[b.side]))
     GenMovesByFilter(b, list);
+  else if (Castling960(b))
+    GenWithCastling960(kGenLegalBuilds[which], b, list);
   else
     kGenLegalBuilds[which](b, list);
 }

@@ -69,7 +69,95 @@ inline void RestoreHistory(Board& b, const UndoRecord& u) {
   if (i >= 0 && i < KeyHistorySize) b.keyhistory[i] = u.keyslot;
 }
 
+// Chess960 castling, whose king may stay put or land where its rook stood: both men leave
+// their squares, then both arrive. The rook's start square comes from the right.
+inline int Castle960Rook(const Board& b, int side, int kingTo) {
+  return b.castlerook[CastleIndex(side, SquareFile(kingTo) == 2)];
+}
+inline int Castle960RookTo(int kingTo) { return kingTo + (SquareFile(kingTo) == 2 ? 1 : -1); }
+
+__attribute__((noinline)) void MoveMakeCastle960(Board& b, Move& m, UndoRecord& u) {
+  const int s = b.side, o = s ^ 1;
+  const int kf = MoveFrom(m), kt = MoveTo(m);
+  const int rf = Castle960Rook(b, s, kt), rt = Castle960RookTo(kt);
+  SaveBlock(u, b);
+  u.mvboard = 0;
+  StoreHistory(b, u);
+  const int kingMoves = b.mvboard[kf], rookMoves = b.mvboard[rf];
+  b.pieceset[s][king] ^= Bit(kf) ^ Bit(kt);
+  b.pieceset[s][rook] ^= Bit(rf) ^ Bit(rt);
+  b.friends[s] = (b.friends[s] & ~(Bit(kf) | Bit(rf))) | Bit(kt) | Bit(rt);
+  b.cboard[kf] = b.cboard[rf] = 0;
+  b.mvboard[kf] = b.mvboard[rf] = 0;
+  b.cboard[kt] = king;
+  b.cboard[rt] = rook;
+  b.mvboard[kt] = kingMoves + 1;
+  b.mvboard[rt] = rookMoves + 1;
+  if (b.epsquare >= 0) b.hashkey ^= ephash[b.epsquare];
+  b.hashkey ^= hashcode[s][king][kf] ^ hashcode[s][king][kt] ^ hashcode[s][rook][rf] ^ hashcode[s][rook][rt];
+  b.kingsq[s] = (int16_t)kt;
+  b.castled[s] = 1;
+  b.irrevply = b.plycount;
+  if (s == white) {
+    DropRight(b, CastleWK, WKCastlehash);
+    DropRight(b, CastleWQ, WQCastlehash);
+  } else {
+    DropRight(b, CastleBK, BKCastlehash);
+    DropRight(b, CastleBQ, BQCastlehash);
+  }
+  b.epsquare = -1;
+  b.side = (int16_t)o;
+  b.hashkey ^= Sidehash;
+  b.blocker = b.friends[white] | b.friends[black];
+  b.incheck = SqAtakd(b, b.kingsq[o], s);
+  b.xincheck = SqAtakd(b, b.kingsq[s], o);
+  m &= ~MoveCapturedMask;
+  u.move = m;
+}
+
+void MoveUnMakeCastle960(Board& b, const UndoRecord& u) {
+  const int s = b.side ^ 1;
+  const int kf = MoveFrom(u.move), kt = MoveTo(u.move);
+  const int rf = Castle960Rook(b, s, kt), rt = Castle960RookTo(kt);
+  const int kingMoves = b.mvboard[kt] - 1, rookMoves = b.mvboard[rt] - 1;
+  b.pieceset[s][king] ^= Bit(kf) ^ Bit(kt);
+  b.pieceset[s][rook] ^= Bit(rf) ^ Bit(rt);
+  b.friends[s] = (b.friends[s] & ~(Bit(kt) | Bit(rt))) | Bit(kf) | Bit(rf);
+  b.cboard[kt] = b.cboard[rt] = 0;
+  b.mvboard[kt] = b.mvboard[rt] = 0;
+  b.cboard[kf] = king;
+  b.cboard[rf] = rook;
+  b.mvboard[kf] = kingMoves;
+  b.mvboard[rf] = rookMoves;
+  b.kingsq[s] = (int16_t)kf;
+  b.castled[s] = 0;
+  b.blocker = b.friends[white] | b.friends[black];
+  b.side = (int16_t)s;
+  b.plycount--;
+  RestoreBlock(b, u);
+  RestoreHistory(b, u);
+}
+
+// Chess960 rights after a move of `p` by `side`: a king move loses both of its side's, and a
+// right whose rook no longer stands on its square (moved away or taken) is lost.
+__attribute__((noinline)) void DropRights960(Board& b, int p, int side) {
+  static const uint64_t* const keys[4] = {&WKCastlehash, &WQCastlehash, &BKCastlehash, &BQCastlehash};
+  for (int i = 0; i < 4; i++) {
+    if (!(b.castling & (1 << i))) continue;
+    const int owner = i >> 1;
+    if ((p == king && owner == side) || !(b.pieceset[owner][rook] & Bit(b.castlerook[i])))
+      DropRight(b, 1 << i, *keys[i]);
+  }
+}
+
+// The make of every move; built apart for Chess960 boards (k960), so that normal chess
+// runs the same code as without Chess960.
+template <bool k960>
 inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
+  if (k960 && (m & MoveCastle)) {
+    MoveMakeCastle960(b, m, u);
+    return;
+  }
   const int s = b.side, o = s ^ 1;
   const int f = MoveFrom(m), t = MoveTo(m);
   const int p = b.cboard[f], c = b.cboard[t];
@@ -148,7 +236,9 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
     b.castled[s] = 1;
   }
 
-  if (b.castling) {
+  if (k960 && b.castling) {
+    DropRights960(b, p, s);
+  } else if (b.castling) {
     if (p == king) {
       if (s == white) {
         DropRight(b, CastleWK, WKCastlehash);
@@ -196,11 +286,13 @@ inline void MoveMakeBody(Board& b, Move& m, UndoRecord& u) {
 // Make compiled twice: for any x86 processor, and with the bit-manipulation instructions of
 // processors from about 2013 on (shifts of the slide lookups in its attack tests); the build
 // is chosen once, at start-up.
-__attribute__((flatten)) void MoveMakePlain(Board& b, Move& m, UndoRecord& u) { MoveMakeBody(b, m, u); }
+__attribute__((flatten)) void MoveMakePlain(Board& b, Move& m, UndoRecord& u) { MoveMakeBody<false>(b, m, u); }
+
+__attribute__((noinline)) void MoveMake960(Board& b, Move& m, UndoRecord& u) { MoveMakeBody<true>(b, m, u); }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("popcnt,bmi,bmi2,lzcnt"), flatten)) void MoveMakeBmi(Board& b, Move& m, UndoRecord& u) {
-  MoveMakeBody(b, m, u);
+  MoveMakeBody<false>(b, m, u);
 }
 
 typedef void (*MoveMakeFunction)(Board&, Move&, UndoRecord&);
@@ -224,16 +316,28 @@ const bool moveMakeChosen = (moveMake = MoveMakeChoose(), true);
 
 }  // namespace
 
-void MoveMakeS(Board& b, Move& m, UndoRecord& u) { moveMake(b, m, u); }
+void MoveMakeS(Board& b, Move& m, UndoRecord& u) {
+  if (b.chess960)
+    MoveMake960(b, m, u);
+  else
+    moveMake(b, m, u);
+}
 
 int MoveMakeBuildCount() { return MoveMakeBuildsRunnable(); }
 
 void MoveMakeSWithBuild(int which, Board& b, Move& m, UndoRecord& u) {
   if (which < 0 || which >= MoveMakeBuildsRunnable()) which = 0;
-  kMoveMakeBuilds[which](b, m, u);
+  if (b.chess960)
+    MoveMake960(b, m, u);
+  else
+    kMoveMakeBuilds[which](b, m, u);
 }
 
 void MoveUnMakeS(Board& b, const UndoRecord& u) {
+  if ((u.move & MoveCastle) && b.chess960) {
+    MoveUnMakeCastle960(b, u);
+    return;
+  }
   const int o = b.side, s = o ^ 1;
   const Move m = u.move;
   const int f = MoveFrom(m), t = MoveTo(m);
@@ -323,6 +427,46 @@ void MoveMake(Board& b, Move m) {
 
 namespace {
 
+// The squares from a to b, both included.
+inline BitBoard Span(int a, int b) { return Bit(a) | bitboards.LineTo[a][b]; }
+
+// Whether a piece of `side` attacks sq when the board's occupancy is `occ`.
+bool AttackedWithOccupancy(const Board& b, int sq, int side, BitBoard occ) {
+  const BitBoard* p = b.pieceset[side];
+  if ((bitboards.StepTargets[knight][sq] & p[knight]) | (bitboards.StepTargets[king][sq] & p[king]) |
+      (bitboards.StepTargets[ptype[side ^ 1]][sq] & p[pawn]))
+    return true;
+  for (BitBoard c = bitboards.StepTargets[bishop][sq] & (p[bishop] | p[queen]); c;) {
+    const int x = PopFirst(c);
+    if (!(bitboards.LineTo[sq][x] & bitboards.SquareClear[x] & occ)) return true;
+  }
+  for (BitBoard c = bitboards.StepTargets[rook][sq] & (p[rook] | p[queen]); c;) {
+    const int x = PopFirst(c);
+    if (!(bitboards.LineTo[sq][x] & bitboards.SquareClear[x] & occ)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Move Castle960Move(const Board& b, bool queenSide) {
+  const int s = b.side, o = s ^ 1;
+  const int i = CastleIndex(s, queenSide);
+  if (!(b.castling & (1 << i))) return 0;
+  const int k = b.kingsq[s], rs = b.castlerook[i], rank = s == white ? 0 : 7;
+  if (SquareRank(k) != rank || !(b.pieceset[s][king] & Bit(k)) || !(b.pieceset[s][rook] & Bit(rs))) return 0;
+  const int kt = SquareMake(queenSide ? 2 : 6, rank), rt = SquareMake(queenSide ? 3 : 5, rank);
+  const BitBoard movers = Bit(k) | Bit(rs);
+  if (b.blocker & ~movers & (Span(k, kt) | Span(rs, rt))) return 0;
+  // The rook may shield a square of the king's path until it moves: it counts as gone.
+  const BitBoard occ = b.blocker & ~movers;
+  for (BitBoard path = Span(k, kt); path;)
+    if (AttackedWithOccupancy(b, PopFirst(path), o, occ)) return 0;
+  return MoveBuild(k, kt, 0, MoveCastle);
+}
+
+namespace {
+
 int PawnMoveIsPseudoLegal(const Board& b, Move m, int s, int f, int t) {
   const int o = s ^ 1;
   const BitBoard target = Bit(t);
@@ -351,6 +495,10 @@ int PawnMoveIsPseudoLegal(const Board& b, Move m, int s, int f, int t) {
 }
 
 int CastleIsPseudoLegal(const Board& b, int s, int f, int t) {
+  if (b.chess960) {
+    const Move m = Castle960Move(b, SquareFile(t) == 2);
+    return m && MoveFrom(m) == f && MoveTo(m) == t;
+  }
   const int o = s ^ 1;
   const int home = s == white ? E1 : E8;
   if (f != home) return 0;
@@ -383,6 +531,9 @@ int MoveIsPseudoLegal(const Board& b, Move m) {
   if (m == 0 || (m & MoveNull)) return 0;
   const int s = b.side, f = MoveFrom(m), t = MoveTo(m);
   const int p = b.cboard[f], q = MovePromotion(m);
+  // Chess960 castling may end on the rook's square or the king's own.
+  if ((m & MoveCastle) && b.chess960)
+    return !q && !(m & MoveEnPassant) && p == king && CastleIsPseudoLegal(b, s, f, t);
   if (p <= 0 || p > king || !(b.friends[s] & Bit(f)) || (b.friends[s] & Bit(t))) return 0;
   if (q == 1 || q > queen) return 0;
   if ((q || (m & MoveEnPassant)) && p != pawn) return 0;

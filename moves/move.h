@@ -98,6 +98,11 @@ void NullMoveMakeS(Board& b, UndoRecord& u);
 void NullMoveUnMakeS(Board& b, const UndoRecord& u);
 // MoveMakeS for moves that are never taken back.
 void MoveMake(Board& b, Move m);
+// Chess960 castling of the side to move on one wing when it is legal, else 0: the king goes
+// to g or c and the rook to f or d of its rank, every square either crosses or lands on is
+// empty but for the two, and no square of the king's way, its own included, is attacked
+// even with the rook gone. The move runs from the king's square to its destination.
+Move Castle960Move(const Board& b, bool queenSide);
 // 1 when m can be played here under the movement and castling rules, else 0.
 int MoveIsPseudoLegal(const Board& b, Move m);
 // 1 when every move of the sequence passes MoveIsPseudoLegal at its turn, played in turn

@@ -147,7 +147,18 @@ int FoundOne(int found, const MoveEntry* hit, int none, int ambiguous, const cha
   return Found(hit, m, MoveParseOk);
 }
 
+// The legal castling of the wing whose king lands on file g (king side) or c, if any.
+const MoveEntry* FindCastle(const MoveList& legal, bool queenSide) {
+  for (int i = 0; i < legal.count && i < MoveListSize; i++) {
+    const Move m = legal.moves[i].move;
+    if (MoveIsCastle(m) && (SquareFile(MoveTo(m)) == 2) == queenSide) return &legal.moves[i];
+  }
+  return nullptr;
+}
+
 int ParseCastling(const Board& b, const MoveList& legal, const MoveWord& w, Move& m) {
+  if (b.chess960)
+    return Found(FindCastle(legal, w.len != 3), m, w.len == 3 ? MoveParseCastleKing : MoveParseCastleQueen);
   int from = b.side == white ? E1 : E8;
   if (w.len == 3) return Found(Find(legal, from, from + 2, ' '), m, MoveParseCastleKing);
   return Found(Find(legal, from, from - 2, ' '), m, MoveParseCastleQueen);
@@ -296,6 +307,10 @@ int ParseMoveWord(const Board& b, const MoveList& legal, const MoveWord& w, cons
     if (IsRankDigit(c[1])) {
       if (IsFileLetter(c[2]) && IsRankDigit(c[3])) {
         char promotion = w.len == 5 ? c[4] : ' ';
+        const int from = SquareOfText(c[0], c[1]), to = SquareOfText(c[2], c[3]);
+        // Chess960 castling as the king taking its own rook.
+        if (b.chess960 && w.len == 4 && from == b.kingsq[b.side] && (b.pieceset[b.side][rook] & bitboards.SquareBit[to]))
+          return Found(FindCastle(legal, SquareFile(to) < SquareFile(from)), m, MoveParseCoordinate);
         return Found(Find(legal, SquareOfText(c[0], c[1]), SquareOfText(c[2], c[3]), promotion),
                      m, MoveParseCoordinate);
       }
@@ -330,6 +345,13 @@ void MoveToLAN(Move m, char* out) {
   *p = '\0';
 }
 
+void MoveToCoordinate(const Board& b, Move m, char* out) {
+  MoveToLAN(m, out);
+  if (!b.chess960 || !MoveIsCastle(m) || (m & MoveNull)) return;
+  const int rookSq = b.castlerook[CastleIndex(b.side, SquareFile(MoveTo(m)) == 2)];
+  AppendSquare(out + 2, rookSq);
+}
+
 const char* AlgbrMove(Move m) {
   static char text[MoveLANSize];
   MoveToLAN(m, text);
@@ -347,7 +369,7 @@ void MoveToSAN(Board& b, Move m, char* out) {
   }
   int from = MoveFrom(m), to = MoveTo(m);
   if (MoveIsCastle(m)) {
-    strcpy(out, (to == G1 || to == G8) ? "O-O" : "O-O-O");
+    strcpy(out, SquareFile(to) == 6 ? "O-O" : "O-O-O");
     return;
   }
   int piece = b.cboard[from];
@@ -416,7 +438,7 @@ void MoveSeqToLegalLAN(const Board& b, const MoveSeq& seq, char* out) {
     while (e < legal.moves + legal.count && (e->move & MoveIdentityMask) != m) e++;
     if (e == legal.moves + legal.count) break;
     char lan[MoveLANSize];
-    MoveToLAN(e->move, lan);
+    MoveToCoordinate(line, e->move, lan);
     AppendWord(out, used, MoveSeqTextSize, lan);
     MoveMake(line, e->move);
   }

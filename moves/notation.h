@@ -17,6 +17,9 @@ constexpr int MoveSeqTextSize = MoveSeqSize * MoveSANSize + 1;
 void MoveToSAN(Board& b, Move m, char* out);
 // Coordinate text: from and to squares and the lower-case promotion letter ("e7e8q").
 void MoveToLAN(Move m, char* out);
+// MoveToLAN, but a Chess960 castling (on a board with chess960 set) is written as the king
+// taking its own rook ("e1h1"), as UCI has it.
+void MoveToCoordinate(const Board& b, Move m, char* out);
 // MoveToLAN into a static buffer that each call overwrites.
 const char* AlgbrMove(Move m);
 // SAN of each move of the sequence played in turn on a copy of the board, separated by
@@ -25,7 +28,7 @@ const char* AlgbrMove(Move m);
 void MoveSeqToSAN(const Board& b, const MoveSeq& seq, char* out);
 // MoveToLAN of each move, separated by single spaces; `out` holds MoveSeqTextSize characters.
 void MoveSeqToLAN(const MoveSeq& seq, char* out);
-// MoveToLAN of each move as long as the moves are legal when played in turn on a copy of
+// MoveToCoordinate of each move as long as the moves are legal when played in turn on a copy of
 // the board; `out` holds MoveSeqTextSize characters.
 void MoveSeqToLegalLAN(const Board& b, const MoveSeq& seq, char* out);
 // Prints MoveSeqToLAN of the sequence and a newline.

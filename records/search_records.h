@@ -64,6 +64,7 @@ struct SearchData {
   int line_length;
   int seldepth;           // deepest ply reached
   int line_index;         // the root line being searched, 0 = the best
+  uint64_t table_salt;    // mixed into the table's keys: 0, or a key space of the line's own
   int lines_shown;        // root lines the thinking output shows
   int helper;  // 0 in the first search thread, the helper's number in the others
 };

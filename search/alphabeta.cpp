@@ -199,7 +199,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
   if (search.UseTT) {
     int s = 0;
     Move hm = 0;
-    const int kind = TTableGet(TTable, b, depth, ply, s, hm);
+    const int kind = TTableGet(TTable, b, depth, ply, s, hm, data.table_salt);
     if (kind != NOTFOUND) {
       data.hash_move[ply] = hm & MoveIdentityMask;
       if (search.UseTTinPV || (search.UseMateScoresinPV && IsMateScore(s)) || t != NodePV) {
@@ -370,7 +370,7 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
   }
 
 finish:
-  if (search.UseTT) TTablePut(TTable, b, depth, ply, alpha0, beta, best, best_move);
+  if (search.UseTT) TTablePut(TTable, b, depth, ply, alpha0, beta, best, best_move, data.table_salt);
   if (best > alpha0) {
     data.history[b.side][best_move & 0xFFF] += depth * depth;
     if (!MoveCaptured(best_move) && !MovePromotion(best_move)) StoreKiller(data, ply, best_move);

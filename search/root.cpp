@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <utility>
+
 #include "eval/eval.h"
 #include "moves/generate.h"
 #include "moves/notation.h"
@@ -95,6 +98,35 @@ RootLines lines_now;
 RootLines lines_done;
 MoveList lines_rest;
 
+// The move order of the lines whose score is a mate while the first line's is none, or the
+// other way round: kept apart from the first line's over the iterations of a search.
+struct LineOrder {
+  int64_t history[2][4096];
+  Move killer1[kSearchMaxPly];
+  Move killer2[kSearchMaxPly];
+};
+LineOrder apart_order;
+constexpr uint64_t kApartSalt = 0x9E3779B97F4A7C15ull;
+
+bool IsMate(int score) { return score > kMateBound || score < -kMateBound; }
+
+void LineOrderSwap(SearchData& data) {
+  std::swap(data.history, apart_order.history);
+  std::swap(data.killer1, apart_order.killer1);
+  std::swap(data.killer2, apart_order.killer2);
+}
+
+// A line whose score is a mate while the first's is none, or the other way round, is
+// searched with windows that the first line's table entries and move order say nothing
+// about: sharing them, the lines would overwrite each other's entries at every iteration.
+// Such lines search in a key space of their own in the table and with a move order of
+// their own, both kept from one iteration to the next.
+void LinesSeparate(SearchData& data, bool apart) {
+  if (apart == (data.table_salt != 0)) return;
+  LineOrderSwap(data);
+  data.table_salt = apart ? kApartSalt : 0;
+}
+
 int LinesWanted(const SearchParams& params, const MoveList& list) {
   const int k = params.multipv > 1 ? params.multipv : 1;
   return k < list.count ? k : list.count;
@@ -111,6 +143,8 @@ void IterateLines(Board& board, SearchParams& params, SearchData& data, SearchSt
     data.line_index = i;
     data.depth = depth;
     data.score = i < lines_done.count ? lines_done.line[i].score : first_score;
+    LinesSeparate(data, i > 0 && i < lines_done.count &&
+                            IsMate(lines_done.line[0].score) != IsMate(data.score));
     IterateDepth(board, params, data, stats, lines_rest);
     RootLine& line = lines_now.line[lines_now.count++];
     line.move = stats.root_move;
@@ -118,6 +152,7 @@ void IterateLines(Board& board, SearchParams& params, SearchData& data, SearchSt
     line.pv = data.root_pv;
   }
   data.line_index = 0;
+  LinesSeparate(data, false);
   RootLinesSort(lines_now);
   RootLinesOrder(lines_now, lines_rest, list);
   lines_done = lines_now;
@@ -130,6 +165,7 @@ void IterateLines(Board& board, SearchParams& params, SearchData& data, SearchSt
 
 // A search of several lines cut short in a later line keeps the best line found.
 void LinesAbandoned(SearchData& data, SearchStats& stats) {
+  LinesSeparate(data, false);
   if (data.line_index == 0 || lines_now.count == 0) return;
   const RootLine& best = lines_now.line[0];
   stats.root_move = best.move;
@@ -236,6 +272,7 @@ void SearchRoot(Board& board, SearchParams& params, SearchData& data, SearchStat
     MoveEntry* e = PickSelect(cursor, end);
     cursor++;
     MoveToSAN(board, e->move, data.root_san);
+    ShowRootMove(board, data, e->move, static_cast<int>(cursor - list.moves));
     data.root_move_count = list.count;
     data.root_moves_left = static_cast<int>(end - cursor);
     Move m = e->move;
@@ -295,7 +332,12 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
   if (!pondering) SearchAllocateTime(board, params);
   data.lines_shown = params.multipv > 1 ? params.multipv : 1;
   StrengthApply(params);
+  // A weaker setting's budget starts after the first iteration: every line it chooses among
+  // has been searched a ply deep with its captures.
+  const unsigned long budget = params.node_limit;
+  if (params.strength > 0) params.node_limit = 0;
   lines_done.count = lines_now.count = 0;
+  memset(&apart_order, 0, sizeof apart_order);
 
   MoveList list;
   if (!IterateStart(board, params, data, stats, list)) return;
@@ -308,6 +350,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
         IterateLines(board, params, data, stats, list, first_score);
       else
         IterateDepth(board, params, data, stats, list);
+      params.node_limit = budget;
     } while (!IterationsDone(params, data, stats));
   } catch (const SearchAbandoned&) {
     LinesAbandoned(data, stats);
@@ -315,7 +358,12 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
     board = saved;
     SearchInit(Option);  // a null-move verification may have been cut short
   }
+  params.node_limit = budget;
   HelpersStop();
+  try {
+    StrengthWait(params, data, stats);
+  } catch (const SearchAbandoned&) {
+  }
   const int pick = StrengthPick(params.strength, lines_done);
   if (pick > 0) {
     const RootLine& line = lines_done.line[pick];

@@ -4,21 +4,31 @@
 #include <cmath>
 #include <ctime>
 
+#include <unistd.h>
+
+#include "eval/eval.h"
+#include "search/clock.h"
+#include "search/thinking.h"
 #include "settings/flags.h"
 
 namespace {
 
 constexpr double kLevelMax = 20.0;
+// Seconds beyond which an aim is no clock but a search that ends by "stop".
+constexpr double kStrengthWaitMost = 100000.0;
 
-// Measured rating of each level, in rising order: bench/calibrate_strength.py, 515 games at
-// 40 moves in 20 seconds against Fairy-Max (1950), HoiChess and stockfish at skill levels
-// 0, 3, 5 and 6, fitted together; 95% margins from 84 to 113.
+// Measured rating of each level, in rising order: bench/calibrate_strength.py, 156 games at
+// 40 moves in 20 seconds between levels and against Fairy-Max (1950) and stockfish at skill
+// level 0, fitted together; 95% margins from 128 (levels 5 and 10) to 352 (level 20). The
+// ratings a player may ask for (kStrengthEloMin..kStrengthEloMax) lie from about level 9.3
+// to about level 19.3: the levels below play weaker than any rating offered.
 struct ScalePoint {
   double level;
   double elo;
 };
 const ScalePoint kScale[] = {
-    {0, 1230}, {5, 1420}, {10, 1540}, {15, 1740}, {17.5, 1960}, {20, 2240},
+    {0, 676},     {2.5, 769},   {5, 1021},    {7.5, 1087}, {10, 1288},
+    {12.5, 1516}, {15, 1745},   {17.5, 1853}, {20, 2389},
 };
 constexpr int kScalePoints = sizeof kScale / sizeof kScale[0];
 
@@ -66,15 +76,31 @@ void StrengthApply(SearchParams& params) {
   if (params.multipv < plan.lines) params.multipv = plan.lines;
 }
 
+static double StrengthTimeShare(int elo) { return 0.25 + 0.25 * StrengthLevel(elo) / kLevelMax; }
+
+void StrengthWait(const SearchParams& params, const SearchData& data, SearchStats& stats) {
+  if (params.strength <= 0 || params.depth_limit > 0) return;
+  const double aim = params.move_time > 0 ? params.move_time : params.search_time;
+  if (aim <= 0 || aim > kStrengthWaitMost) return;  // no clock
+  const double share = StrengthTimeShare(params.strength) * aim;
+  while (TimerElapsed(data.start_time) < share) {
+    SearchPoll(data, stats);
+    usleep(2000);
+  }
+}
+
 int StrengthPick(int elo, const RootLines& lines) {
   if (elo <= 0 || lines.count < 2) return 0;
   const int margin = StrengthPlanFor(elo).margin;
-  // Weights fall linearly from margin + 1 at the best score to 1 at the margin.
+  // Weights fall linearly from margin + 1 at the best score to 1 at the margin. A line that
+  // is mated sooner than the best line is never played: near the best in score, it is
+  // still a mate walked into.
   long weight[kRootLinesMax];
   long total = 0;
   for (int i = 0; i < lines.count; i++) {
     const int loss = lines.line[0].score - lines.line[i].score;
-    weight[i] = loss <= margin ? margin + 1 - loss : 0;
+    const bool sooner_mated = lines.line[i].score < -kMateBound && loss > 0;
+    weight[i] = loss <= margin && !sooner_mated ? margin + 1 - loss : 0;
     total += weight[i];
   }
   long r = static_cast<long>(StrengthRandom() % static_cast<uint64_t>(total));

@@ -22,6 +22,11 @@ StrengthPlan StrengthPlanFor(int elo);
 // Brings the plan of params.strength into the limits; pondering and analysis are searched
 // at full strength (params.strength becomes 0).
 void StrengthApply(SearchParams& params);
+// A weaker setting that has searched its budget before its share of the clock is spent
+// waits for the rest of that share, answering input as a search does (which may end the
+// wait). Its share is a fraction, from a quarter to a half as the rating rises, of the
+// time full strength would aim at; searches without a clock do not wait.
+void StrengthWait(const SearchParams& params, const SearchData& data, SearchStats& stats);
 // The index of the line to play among `lines` (best first): 0 at full strength or with
 // fewer than two lines.
 int StrengthPick(int elo, const RootLines& lines);

@@ -76,19 +76,33 @@ static uint64_t TTableMaskFor(uint32_t requested) {
   return power - 1;
 }
 
-void TTableSetSize(TTableRecord& table, uint32_t requested) {
-  TTableClear(table);
-  table.mask = TTableMaskFor(requested);
-  table.slots = static_cast<uint32_t>(table.mask + ClusterSize);
-  OutputConsole("Adjusting HashSize to %d slots\n", static_cast<int>(table.slots));
+// A zeroed table of mask + ClusterSize slots in place of the old one, which stays when the
+// new one cannot be had.
+static bool TTableReplace(TTableRecord& table, uint64_t mask) {
+  const uint32_t slots = static_cast<uint32_t>(mask + ClusterSize);
   // 64-bit arithmetic: a 32-bit build refuses what it cannot address instead of wrapping.
-  const uint64_t bytes = static_cast<uint64_t>(table.slots) * sizeof(HashSlot);
-  if (bytes > SIZE_MAX) TTableOutOfMemory();
-  table.slot = static_cast<HashSlot*>(calloc(table.slots, sizeof(HashSlot)));
-  if (table.slot == nullptr) TTableOutOfMemory();
+  if (static_cast<uint64_t>(slots) * sizeof(HashSlot) > SIZE_MAX) return false;
+  HashSlot* slot = static_cast<HashSlot*>(calloc(slots, sizeof(HashSlot)));
+  if (slot == nullptr) return false;
+  TTableClear(table);
+  table.slot = slot;
+  table.mask = mask;
+  table.slots = slots;
+  return true;
+}
+
+bool TTableTrySetSize(TTableRecord& table, uint32_t requested) {
+  const uint64_t mask = TTableMaskFor(requested);
+  OutputConsole("Adjusting HashSize to %d slots\n", static_cast<int>(mask + ClusterSize));
+  if (!TTableReplace(table, mask)) return false;
   OutputConsole("Transposition table:  Entries=%dK Size=%dK\n",
                 static_cast<int>(table.slots / 1024),
                 static_cast<int>(static_cast<uint64_t>(table.slots) * 24 / 1024));
+  return true;
+}
+
+void TTableSetSize(TTableRecord& table, uint32_t requested) {
+  if (!TTableTrySetSize(table, requested)) TTableOutOfMemory();
 }
 
 uint32_t TTableSlotsForMb(uint32_t megabytes) {
@@ -103,16 +117,7 @@ void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes) {
 }
 
 bool TTableTrySetSizeMb(TTableRecord& table, uint32_t megabytes) {
-  const uint64_t mask = TTableMaskFor(TTableSlotsForMb(megabytes));
-  const uint32_t slots = static_cast<uint32_t>(mask + ClusterSize);
-  if (static_cast<uint64_t>(slots) * sizeof(HashSlot) > SIZE_MAX) return false;
-  HashSlot* slot = static_cast<HashSlot*>(calloc(slots, sizeof(HashSlot)));
-  if (slot == nullptr) return false;
-  TTableClear(table);
-  table.slot = slot;
-  table.mask = mask;
-  table.slots = slots;
-  return true;
+  return TTableReplace(table, TTableMaskFor(TTableSlotsForMb(megabytes)));
 }
 
 void TTableZero(TTableRecord& table) {
@@ -122,8 +127,8 @@ void TTableZero(TTableRecord& table) {
 }
 
 int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply, int& score,
-              Move& move) {
-  const uint64_t key = board.hashkey;
+              Move& move, uint64_t salt) {
+  const uint64_t key = board.hashkey ^ salt;
   const HashSlot* slot = table.slot + (key & table.mask);
   for (int i = 0; i < ClusterSize; i++, slot++) {
     const HashEntry e = TTableRead(*slot);
@@ -140,8 +145,8 @@ int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply,
 }
 
 void TTablePut(TTableRecord& table, const Board& board, int depth, int ply, int alpha, int beta,
-               int score, Move move) {
-  const uint64_t key = board.hashkey;
+               int score, Move move, uint64_t salt) {
+  const uint64_t key = board.hashkey ^ salt;
   HashSlot* first = table.slot + (key & table.mask);
   HashSlot* chosen = first;
   uint32_t best = 0;

@@ -52,10 +52,12 @@ extern TTableRecord TTable;
 HashEntry TTableRead(const HashSlot& slot);
 void TTableWrite(HashSlot& slot, const HashEntry& entry);
 
-// Frees the old array, sizes to the largest power of two not above `requested` (at least
-// 2048) plus a cluster, and allocates; prints the size lines. Ends the program with status 1
+// Sizes to the largest power of two not above `requested` (at least 2048) plus a cluster,
+// allocates, then frees the old array; prints the size lines. Ends the program with status 1
 // when the memory cannot be had.
 void TTableSetSize(TTableRecord& table, uint32_t requested);
+// TTableSetSize that keeps the old table and returns false when the new one cannot be had.
+bool TTableTrySetSize(TTableRecord& table, uint32_t requested);
 // TTableSetSize with megabytes * 1048576 / 24 slots.
 void TTableSetSizeMb(TTableRecord& table, uint32_t megabytes);
 // The slot count TTableSetSizeMb asks for: at most the largest 32-bit count, never wrapped.
@@ -67,11 +69,12 @@ bool TTableTrySetSizeMb(TTableRecord& table, uint32_t megabytes);
 void TTableClear(TTableRecord& table);
 // Every entry empty; size and age stay.
 void TTableZero(TTableRecord& table);
+// `salt` gives a search a key space of its own (0: the position's own keys).
 void TTablePut(TTableRecord& table, const Board& board, int depth, int ply, int alpha, int beta,
-               int score, Move move);
+               int score, Move move, uint64_t salt = 0);
 // Returns the bound kind (TTKind) and, when an entry was found, its score and move.
 int TTableGet(const TTableRecord& table, const Board& board, int depth, int ply, int& score,
-              Move& move);
+              Move& move, uint64_t salt = 0);
 // Per mille of the entries stored by the current search, from the first thousand slots.
 int TTableHashfull(const TTableRecord& table);
 // Prints the entries of the position (the show hash command).

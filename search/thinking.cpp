@@ -8,6 +8,7 @@
 #include "moves/notation.h"
 #include "search/clock.h"
 #include "search/table.h"
+#include "search/wdl.h"
 #include "settings/flags.h"
 #include "settings/log.h"
 
@@ -15,8 +16,11 @@ static const CommandRow* answers = nullptr;
 static SearchLineFate (*keeper)(const char* line) = nullptr;
 static bool line_held = false;  // a line waits, unreleased, for the end of the search
 static int uci_lines = 0;
+static int uci_wdl = 0;
 
 void ShowLineSetUci(int on) { uci_lines = on; }
+
+void ShowLineSetWdl(int on) { uci_wdl = on; }
 
 void SearchSetAnswers(const CommandRow* rows) { answers = rows; }
 
@@ -36,6 +40,17 @@ int ShowUciScore(char* out, size_t size, int score) {
   return snprintf(out, size, "cp %d", score);
 }
 
+// " wdl W D L" when the interface asked for it, else nothing.
+void ShowUciWdl(char* out, size_t size, const Board& board, int score) {
+  out[0] = '\0';
+  if (!uci_wdl) return;
+  const WdlChances c = WdlOf(score, WdlPhase(board));
+  snprintf(out, size, " wdl %d %d %d", c.win, c.draw, c.loss);
+}
+
+// The deepest ply a search reached, counted from the root's moves.
+int ShowSeldepth(const SearchData& data) { return data.seldepth > 1 ? data.seldepth - 1 : 1; }
+
 // The UCI form of a thinking line, from the side to move's view. The closing line of a
 // search is left out when it only repeats the line before it.
 void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& stats,
@@ -46,9 +61,10 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
                                           : data.score;
   char head[64];
   int n = snprintf(head, sizeof head, "depth %d score ", data.depth);
+  const int score_at = n;
   n += ShowUciScore(head + n, sizeof head - n, score);
-  if (kind == ShowFailLow) snprintf(head + n, sizeof head - n, " upperbound");
-  if (kind == ShowFailHigh) snprintf(head + n, sizeof head - n, " lowerbound");
+  const char* bound = kind == ShowFailLow ? " upperbound" : kind == ShowFailHigh ? " lowerbound" : "";
+  snprintf(head + n, sizeof head - n, "%s", bound);
   char pv[MoveSeqTextSize];
   pv[0] = '\0';
   if (kind != ShowFailLow) {
@@ -67,8 +83,12 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
   const unsigned long nodes = stats.nodes + stats.qnodes + HelpersNodes();
   const double ms = static_cast<double>(stats.elapsed) * 1000.0;
   const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
-  OutputRaw("info %s time %ld nodes %lu nps %lu%s%s\n", head, static_cast<long>(ms), nodes, nps,
-            pv[0] ? " pv " : "", pv);
+  char wdl[48];
+  ShowUciWdl(wdl, sizeof wdl, board, score);
+  head[n] = '\0';  // the score without its bound: the words between come after it
+  OutputRaw("info depth %d seldepth %d score %s%s%s time %ld nodes %lu nps %lu hashfull %d%s%s\n",
+            data.depth, ShowSeldepth(data), head + score_at, wdl, bound, static_cast<long>(ms),
+            nodes, nps, TTableHashfull(TTable), pv[0] ? " pv " : "", pv);
 }
 
 }  // namespace
@@ -116,10 +136,26 @@ static void ShowRootLineUci(const Board& board, const SearchData& data, const Se
   const unsigned long nodes = stats.nodes + stats.qnodes;
   const double ms = static_cast<double>(stats.elapsed) * 1000.0;
   const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
-  const int seldepth = data.seldepth > 1 ? data.seldepth - 1 : 1;
-  OutputRaw("info depth %d seldepth %d multipv %d score %s time %ld nodes %lu nps %lu hashfull %d"
+  char wdl[48];
+  ShowUciWdl(wdl, sizeof wdl, board, line.score);
+  OutputRaw("info depth %d seldepth %d multipv %d score %s%s time %ld nodes %lu nps %lu hashfull %d"
             " pv %s\n",
-            data.depth, seldepth, index, score, static_cast<long>(ms), nodes, nps, hashfull, pv);
+            data.depth, ShowSeldepth(data), index, score, wdl, static_cast<long>(ms), nodes, nps,
+            hashfull, pv);
+}
+
+void ShowRootMove(const Board& board, const SearchData& data, Move move, int number) {
+  if (!uci_lines || data.helper != 0 || !FlagIsSet(FLAG_POST)) return;
+  if (TimerElapsed(data.start_time) < 1.0) return;
+  char text[MoveLANSize];
+  MoveToCoordinate(board, move, text);
+  OutputRaw("info currmove %s currmovenumber %d\n", text, number);
+}
+
+void ShowFinishedRoot(const Board& board) {
+  const bool mated = board.incheck != 0;
+  OutputRaw("info depth 0 score %s%s\n", mated ? "mate 0" : "cp 0",
+            !uci_wdl ? "" : mated ? " wdl 0 0 1000" : " wdl 0 1000 0");
 }
 
 // One of several lines in the form of the other thinking lines.
@@ -167,14 +203,24 @@ static bool EndsTheSearch(const char* word) {
 
 void SearchPollInput(const SearchData& data, SearchStats& stats) {
   if (line_held) return;
+  // A command's search from a pipe (a solve) leaves the command's line, and with it every line
+  // after it, waiting until the command ends.
+  if (input_command_keeps_line()) {
+    line_held = true;
+    return;
+  }
   char original[INPUT_MAX];
   const size_t length = input_copy(original);
   split_input();
   const bool dot = tokeneq(token[0], ".");
   if (FlagIsSet(FLAG_PONDERING) && !(FlagIsSet(FLAG_ANALYZE) && dot))
     SearchLeaveLine(original);
-  const SearchLineFate fate = keeper && token[0][0] != '\0' ? keeper(original) : SearchLineUsual;
+  const SearchLineFate fate = keeper ? keeper(original) : SearchLineUsual;
   if (fate == SearchLineEnds) SearchLeaveLine(original);
+  if (fate == SearchLineTaken) {
+    input_wakeup();
+    SearchAbandon();
+  }
   if (fate == SearchLineHeld) {
     memcpy(inputstr, original, length + 1);
     line_held = true;

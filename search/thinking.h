@@ -15,14 +15,22 @@
 enum ShowLineKind { ShowFailLow = 1, ShowFailHigh = 2, ShowNewBest = 3, ShowFinal = 4 };
 
 // Prints one thinking line when thinking output is on.
-// In UCI form (ShowLineSetUci) a line is "info depth D score cp S|mate M [lowerbound|
-// upperbound] time MS nodes N nps R [pv MOVES]" with moves in coordinate notation.
+// In UCI form (ShowLineSetUci) a line is "info depth D seldepth S score cp S|mate M
+// [wdl W D L] [lowerbound|upperbound] time MS nodes N nps R hashfull H [pv MOVES]" with
+// moves in coordinate notation; "wdl" when ShowLineSetWdl is on.
 void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
               SearchStats& stats, int kind);
 void ShowLineSetUci(int on);
+void ShowLineSetWdl(int on);
+// In UCI form, once a search has run for a second: "info currmove M currmovenumber N" as
+// the root move `number` (from 1) of a root search starts.
+void ShowRootMove(const Board& board, const SearchData& data, Move move, int number);
+// In UCI form, for a root without a legal move: "info depth 0 score mate 0" when the side to
+// move is mated, "info depth 0 score cp 0" when it is stalemated.
+void ShowFinishedRoot(const Board& board);
 // The first data.lines_shown lines of a search of several, best first, when thinking output
-// is on. In UCI form each is "info depth D seldepth S multipv I score cp S|mate M time MS
-// nodes N nps R hashfull H pv MOVES"; the one-line form of ShowLine is left alone.
+// is on. In UCI form each is "info depth D seldepth S multipv I score cp S|mate M
+// [wdl W D L] time MS nodes N nps R hashfull H pv MOVES"; the one-line form of ShowLine is left alone.
 void ShowRootLines(Board& board, const SearchData& data, SearchStats& stats,
                    const RootLines& lines);
 
@@ -33,8 +41,15 @@ void SearchSetAnswers(const CommandRow* rows);
 // What the game floor makes of a line that comes during a search, before the search looks
 // at it: the usual handling (answered, ending the search, or dropped), kept by the keeper
 // for later (the search goes on), held (the line stays waiting as it came and the search
-// reads no more input until it ends), or the search ends and leaves the line as it came.
-enum SearchLineFate { SearchLineUsual, SearchLineKept, SearchLineHeld, SearchLineEnds };
+// reads no more input until it ends), the search ends and leaves the line as it came, or the
+// search ends and the line, which asked for that, is done with.
+enum SearchLineFate {
+  SearchLineUsual,
+  SearchLineKept,
+  SearchLineHeld,
+  SearchLineEnds,
+  SearchLineTaken
+};
 void SearchSetKeeper(SearchLineFate (*keep)(const char* line));
 // Called as a search starts: no line is held.
 void SearchPollStart();

@@ -3,6 +3,7 @@
 #include "settings/input.h"
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,12 @@ pthread_mutex_t wakeup_mutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t wakeup_cond = PTHREAD_COND_INITIALIZER;
 
 static bool input_started = false;
+// Standard input is a terminal: a person may type "quit" while a long command works. From a
+// pipe or a file every command runs to its end, as a script expects.
+static bool input_from_terminal = false;
+// The pieces of a line longer than the buffer are handed over one by one, for a reader that
+// joins them; otherwise the first piece stands for the line and the rest is dropped.
+static std::atomic<bool> input_pieces_wanted{false};
 // Lines handed over so far; the waiting line is number input_serial. Raised before the line's
 // status, under input_mutex.
 static std::atomic<unsigned> input_serial{0};
@@ -27,9 +34,11 @@ static std::atomic<unsigned> input_serial{0};
 static std::atomic<bool> input_ended{false};
 static unsigned command_line = 0;  // the line the main loop carries out as a command
 static bool command_released = false;  // the command let its line go before its end
+static bool command_running = false;   // between input_command_begin and input_command_end
 static struct timeval command_start;
 
 void InitInput() {
+  input_from_terminal = isatty(STDIN_FILENO) != 0;
   if (pthread_create(&input_thread, nullptr, input_func, nullptr) != 0) {
     // Without a reader the program could never see a command: end as end of input would.
     fprintf(stderr, "cannot start the input thread\n");
@@ -48,6 +57,20 @@ void getline_standard(const char* prompt) {
   const bool ended = fgets(inputstr, INPUT_MAX, stdin) == nullptr;
   if (ended) strcpy(inputstr, "quit");
   input_ended.store(ended, std::memory_order_relaxed);
+}
+
+void input_want_pieces() { input_pieces_wanted.store(true, std::memory_order_relaxed); }
+
+// Reads past the rest of a line whose first piece filled the buffer; returns the bytes
+// dropped. The end of input met on the way is met again by the next read.
+static long input_drop_rest() {
+  const size_t length = strlen(inputstr);
+  if (input_pieces_wanted.load(std::memory_order_relaxed) || length < INPUT_MAX - 1 ||
+      inputstr[length - 1] == '\n')
+    return 0;
+  long dropped = 0;
+  for (int c = getc(stdin); c != EOF && c != '\n'; c = getc(stdin)) dropped++;
+  return dropped;
 }
 
 size_t input_copy(char* out) {
@@ -76,6 +99,8 @@ void* input_func(void*) {
     pthread_mutex_lock(&input_mutex);
     getline_standard(prompt);
     input_log_line();
+    const long dropped = input_drop_rest();
+    if (dropped > 0) Log("Line too long: %ld more bytes dropped\n", dropped);
     input_serial.fetch_add(1, std::memory_order_relaxed);
     input_status.store(1, std::memory_order_release);  // publishes the line to the poll
     pthread_cond_signal(&input_cond);
@@ -111,6 +136,7 @@ void input_wakeup() {
 void input_command_begin() {
   command_line = input_serial.load(std::memory_order_relaxed);
   command_released = false;
+  command_running = true;
   gettimeofday(&command_start, nullptr);
 }
 
@@ -127,7 +153,10 @@ static bool input_next_waiting() {
 
 bool input_command_released() { return command_released; }
 
+bool input_at_end() { return input_ended.load(std::memory_order_relaxed); }
+
 void input_command_end() {
+  command_running = false;
   if (input_command_waiting()) input_wakeup();
 }
 
@@ -141,7 +170,12 @@ static bool input_line_is_quit() {
                                         p[4] == ' ' || p[4] == '\t');
 }
 
+bool input_command_keeps_line() {
+  return !input_from_terminal && command_running && input_command_waiting();
+}
+
 bool input_quit_waiting() {
+  if (!input_from_terminal) return false;
   if (input_status.load(std::memory_order_acquire) == 0) return false;
   if (input_next_waiting()) return input_line_is_quit();
   struct timeval now;

@@ -33,6 +33,10 @@ void* input_func(void* unused);
 // written first, at a terminal.
 void getline_standard(const char* prompt);
 
+// From now on the pieces of a long line are all handed over, for a reader that joins them.
+// Called while the main thread owns a line, before it releases it.
+void input_want_pieces();
+
 // Copies the line in inputstr, as it came, into `out` (INPUT_MAX bytes); returns its length.
 size_t input_copy(char* out);
 
@@ -53,12 +57,17 @@ void CleanupInput();
 void input_command_begin();
 // True while the command's own line is still the one waiting.
 bool input_command_waiting();
+// True when the waiting line is the "quit" that stands for the end of input.
+bool input_at_end();
 // True once the command let its line go: the input thread may be writing the next one.
 bool input_command_released();
 // Releases the command's line, unless the command let it go already.
 void input_command_end();
 // For long work inside a command that reads no more of its line: true once the line that came
-// after the command is a "quit" that was typed (the end of input lets the work finish). From a
-// quarter of a second into the command on, the command's line is released for the next one
-// to be read.
+// after the command is a "quit" that was typed at a terminal. From a quarter of a second into
+// the command on, the command's line is released there for the next one to be read. From a
+// pipe or a file the command's line stays until the command ends, and this is always false.
 bool input_quit_waiting();
+// True while the command's own line waits and must stay so: input comes from a pipe or a
+// file, where the lines after a command wait for its end.
+bool input_command_keeps_line();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "settings/input.h"
 #include "settings/replace.h"
 
 namespace {
@@ -74,7 +75,9 @@ int my_replace_lock(ReplaceLock& lock, const char* path) {
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if (error == EINTR) continue;
-    if (error != EWOULDBLOCK || elapsed_ms(start) >= REPLACE_LOCK_WAIT_MS) {
+    // A "quit" typed meanwhile ends the wait as its end would.
+    if (error != EWOULDBLOCK || elapsed_ms(start) >= REPLACE_LOCK_WAIT_MS ||
+        input_quit_waiting()) {
       close(fd);
       errno = error;
       return -1;

@@ -167,6 +167,66 @@ TEST(Fen, CastlingRightsAreCorrectedNotRejected) {
   EXPECT_EQ(b.castling, 0);
 }
 
+// Chess960 castling fields: Shredder form always, X-FEN's KQkq in a Chess960 game; written
+// back in Shredder form. A letter without its king or rook is dropped as in normal chess.
+TEST(Fen, Chess960CastlingFields) {
+  struct Case {
+    const char* text;
+    int mode;
+    const char* written;  // castling field written back
+    int rooks[4];         // castlerook of each right present, else -1
+  };
+  const Case cases[] = {
+      {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", 0, "HFhf", {H1, F1, H8, F8}},
+      {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9", 1, "HFhf", {H1, F1, H8, F8}},
+      {"2r1kr2/8/8/8/8/8/8/1R2K1R1 w GBfc - 0 1", 0, "GBfc", {G1, B1, F8, C8}},
+      // X-FEN: KQ name the outermost rooks; a file letter names an inner one.
+      {"rr2k2r/8/8/8/8/8/8/RR2K1RR w KQkb - 0 1", 1, "HAhb", {H1, A1, H8, B8}},
+      {"rr2k2r/8/8/8/8/8/8/RR2K1RR w GBkq - 0 1", 1, "GBha", {G1, B1, H8, A8}},
+      // Dropped: no rook on the file, the king off its first rank, the king's own file, a
+      // second right on one wing.
+      {"4k3/8/8/8/8/8/8/R3K3 w Hh - 0 1", 0, "-", {-1, -1, -1, -1}},
+      {"1r2k3/8/8/8/8/8/K7/R6R w HAe - 0 1", 0, "-", {-1, -1, -1, -1}},
+      {"4k3/8/8/8/8/8/8/R3K1RR w HG - 0 1", 0, "H", {H1, -1, -1, -1}},
+      {"1r2k3/8/8/8/8/8/8/4K3 w q - 0 1", 1, "b", {-1, -1, -1, B8}},
+  };
+  for (const Case& c : cases) {
+    chess960_mode = c.mode;
+    Board b;
+    EXPECT_EQ(BoardFromFen(b, c.text), 0) << c.text;
+    chess960_mode = 0;
+    EXPECT_EQ(b.chess960, 1) << c.text;
+    for (int i = 0; i < 4; i++)
+      EXPECT_EQ((b.castling >> i) & 1 ? b.castlerook[i] : -1, c.rooks[i]) << c.text << " right " << i;
+    std::string fen = Fen(b);
+    EXPECT_EQ(fen.substr(fen.find(' ', fen.find(' ') + 1) + 1, strlen(c.written) + 1), std::string(c.written) + " ")
+        << c.text;
+    EXPECT_EQ(BoardValidate(b), 0) << c.text;
+    // A Chess960 game reads its positions back in Chess960 mode.
+    chess960_mode = 1;
+    Board again;
+    EXPECT_EQ(BoardFromFen(again, fen.c_str()), 0) << fen;
+    chess960_mode = 0;
+    EXPECT_EQ(BoardIsEqual(b, again), 0) << fen;
+  }
+  // A field with a file letter is read by the Chess960 rule from its first letter on, so that
+  // what is written reads back the same, on a board with two kings too.
+  for (const char* odd : {"r3k2r/8/8/8/4K3/8/8/R3K2R w BKQkq - 0 1",
+                          "r3k2r/8/8/8/4K3/8/8/R3K2R w KQkqB - 0 1"}) {
+    Board first;
+    ASSERT_EQ(BoardFromFen(first, odd), 0) << odd;
+    const std::string written = Fen(first);
+    Board again;
+    ASSERT_EQ(BoardFromFen(again, written.c_str()), 0) << written;
+    EXPECT_EQ(Fen(again), written) << odd;
+  }
+  // Normal chess reads KQkq as before and writes them back; no Chess960 castling.
+  Board b;
+  ASSERT_EQ(BoardFromFen(b, kInitial), 0);
+  EXPECT_EQ(b.chess960, 0);
+  EXPECT_EQ(Fen(b), kInitial);
+}
+
 TEST(Fen, FailuresAndCorrectionsAreLogged) {
   char dir[] = "/tmp/vexchess-fentest-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);

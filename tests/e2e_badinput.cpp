@@ -45,33 +45,27 @@ TEST(BadInput, NulBytesEndTheLineText) {
   EXPECT_EQ(r.out, "pong a\nError (unknown command): \n");
 }
 
-TEST(BadInput, LongLineArrivesInPieces) {
-  // 100 000 characters: 24 pieces of 4095 and a last one of 1720 with the newline. Each
-  // piece is a line of its own; the answer echoes a cut piece and keeps its newline.
+TEST(BadInput, LongLineIsCutToItsFirstPiece) {
+  // 100 000 characters: the first 4095 are the line, the rest is dropped; the answer echoes
+  // the cut line and keeps its newline.
   std::string line(100000, 'x');
   RunResult r = run_lines(line + "\nping done\n");
   EXPECT_EQ(r.status, 0);
-  std::string echo_max(4096 - 128, 'x');
-  std::string expected;
-  for (int i = 0; i < 24; i++) expected += "Error (unknown command): " + echo_max + "\n";
-  expected += "Error (unknown command): " + std::string(1720, 'x') + "\n";
-  expected += "pong done\n";
-  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.out, "Error (unknown command): " + std::string(4096 - 128, 'x') + "\npong done\n");
 
-  // The input log keeps every piece whole.
-  std::vector<std::string> in;
-  for (int i = 0; i < 24; i++) in.push_back("IN: " + std::string(4095, 'x'));
-  in.push_back("IN: " + std::string(1720, 'x'));
-  for (const char* l : {"IN: ", "IN: ping done", "IN: ", "IN: quit"}) in.push_back(l);
+  // The input log keeps the line as it was read, and says what was dropped.
+  std::vector<std::string> in = {"IN: " + std::string(4095, 'x')};
+  for (const char* l : {"IN: ping done", "IN: ", "IN: quit"}) in.push_back(l);
   EXPECT_EQ(input_log(r.log()), in);
+  EXPECT_TRUE(contains(r.log(), "DEBUG: Line too long: 95905 more bytes dropped\n"));
   EXPECT_TRUE(every_line_stamped(r.log()));
 }
 
-TEST(BadInput, PieceBoundaryCanSplitACommand) {
-  // The second piece starts with what was left of the line, and it is read as a line.
-  std::string input = std::string(4094, ' ') + "xping 5\n";
+TEST(BadInput, WhatLiesPastTheBufferIsNeverACommand) {
+  // The rest of the line would be a command of its own: it is dropped.
+  std::string input = std::string(4094, ' ') + "xping 5\nping 6\n";
   RunResult r = run_lines(input);
-  EXPECT_EQ(r.out, "Error (unknown command): x\npong 5\n");
+  EXPECT_EQ(r.out, "Error (unknown command): x\npong 6\n");
 }
 
 TEST(BadInput, NoFinalNewline) {
@@ -91,15 +85,13 @@ TEST(BadInput, TerminalPartialLastLine) {
 }
 
 TEST(BadInput, LongOptionLinesKeepTheirNewlines) {
-  // An unknown name of a full piece: the reply is cut, but keeps its newline, so the rest of
-  // the line gets its own answer on a line of its own.
+  // An unknown name that fills the buffer: the reply is cut, but keeps its newline, and the
+  // rest of the line is dropped.
   std::string name(5000, 'x');
   std::string value(5000, 'y');
   RunResult r = run_lines("option " + name + "\noption GameFile = " + value + "\nping done\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Error (unknown option): " + std::string(4096 - 128, 'x') + "\n" +
-                       "Error (unknown command): " + std::string(5000 - 4088, 'x') + "\n" +
-                       "Error (unknown command): " + std::string(5000 - 4077, 'y') + "\n" +
                        "pong done\n");
   // The log line of the setting is closed too: the trace goes on on a line of its own.
   std::vector<std::string> lines = split_lines(log_without_timestamps(r.log()));

@@ -108,6 +108,37 @@ TEST(E2eFiles, SavedGamesLoadBack) {
                                           "5P2/PPP3PP/RNBQKBNR b KQkq - 0 3\"]\n\ndxe4 4. fxe4 \n\n"));
 }
 
+// Games read leniently are saved so that they load back as they were read: no line break
+// inside a tag value, no backslash that escapes the closing quote, no comment that loses a
+// CR, no variation left open to run into the next game. Saved again, the file is the same.
+TEST(E2eFiles, LenientlyReadGamesSaveAndLoadBack) {
+  const std::string games = std::string("[Event x\\\n[White \"W\"]\n\n1. e4 *\n\n") +
+                            std::string("[ECO \\\0\r\n[Opening \"C:\\\0\n", 24) +
+                            "[Round \"R\"]\n\n;\r\r\n1. d4 ; a\r\r\n*\n\n"
+                            "[Event \"V\"]\n\n1. e4 (1. d4 (1. c4\n[White \"W4\"]\n\n1. Nf3 *\n";
+  std::string save, again;
+  for (int i = 0; i < 4; i++) {
+    save += (i == 0 ? "pgnload in.pgn\n" : "pgnload next\n") + std::string("pgnsave out.pgn\n");
+    again += (i == 0 ? "pgnload out.pgn\n" : "pgnload next\n") + std::string("pgnsave again.pgn\n");
+  }
+  RunResult r = run_files(save + again, {{"in.pgn", games}});
+  EXPECT_EQ(r.out, "\n\n");  // the line breaks of the two tag lines without a closing quote
+  const std::string out = r.file("out.pgn");
+  EXPECT_EQ(r.file("again.pgn"), out);
+  EXPECT_TRUE(contains(out, "[Event \"x\"]\n")) << out;
+  EXPECT_TRUE(contains(out, "[Opening \"C:\"]\n")) << out;
+  EXPECT_TRUE(contains(out, "\n;\n\n1. d4 \n; a\n\n")) << out;
+  EXPECT_TRUE(contains(out, "1. e4 \n(1. d4 (1. c4\n))\n\n\n[Event \"Computer Chess Game\"]\n"))
+      << out;
+  EXPECT_TRUE(contains(out, "[White \"W4\"]\n")) << out;
+  EXPECT_FALSE(contains(out, "[ECO")) << out;
+  EXPECT_FALSE(contains(out, "\r")) << out;
+  for (const std::string& line : split_lines(out)) {
+    if (line.empty() || line[0] != '[') continue;
+    EXPECT_EQ(line.substr(line.size() - 2), "\"]") << out;
+  }
+}
+
 TEST(E2eFiles, LoadSkipsNextAndClose) {
   const std::string suite =
       "8/8/8/8/8/8/8/K6k w - - bm Kb1; id \"P1\";\n"
@@ -233,7 +264,7 @@ TEST(Files, WhatIsNoRegularFileIsRefused) {
 }
 
 // A regular file may not end either (a terabyte with nothing written in it reads as NUL
-// bytes): "quit" still ends the command that reads it, and the run.
+// bytes): "quit" typed at a terminal still ends the command that reads it, and the run.
 TEST(Files, QuitEndsTheReadingOfAFileWithoutEnd) {
   SideDir side;
   ASSERT_FALSE(side.path.empty());
@@ -250,6 +281,7 @@ TEST(Files, QuitEndsTheReadingOfAFileWithoutEnd) {
     o.input = std::string(command) + " " + endless + (command[0] == 'p' ? " 100000000" : "") +
               "\nquit\n";
     o.close_input = false;  // only the quit line ends it
+    o.pty = true;
     o.timeout_ms = 60000;
     RunResult r = run_program(o);
     EXPECT_FALSE(r.timed_out) << command;
@@ -257,8 +289,8 @@ TEST(Files, QuitEndsTheReadingOfAFileWithoutEnd) {
   }
 }
 
-// "quit" during a solve ends it after the position being searched, and then the run: the
-// search's poll let the next line in while the solve line was still being carried out.
+// "quit" typed during a solve ends it after the position being searched, and then the run:
+// the search's poll let the next line in while the solve line was still being carried out.
 TEST(Files, QuitDuringASolveEndsTheRun) {
   const std::string position =
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4; id \"start\";\n";
@@ -266,6 +298,7 @@ TEST(Files, QuitDuringASolveEndsTheRun) {
   o.files["suite.epd"] = position + position + position;
   o.input = "st 2\nsolve suite.epd\nquit\n";
   o.close_input = false;  // only the quit line ends it
+  o.pty = true;
   o.timeout_ms = 60000;
   RunResult r = run_program(o);
   EXPECT_FALSE(r.timed_out);

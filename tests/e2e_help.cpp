@@ -13,10 +13,20 @@ namespace {
 const char kCommandList[] =
     "List of commands: (help COMMAND to get more help)\n"
     "stop  ?  quit  exit  help  book  version  pgnsave  pgnload  force  \n"
-    "manual  go  post  nopost  name  result  rating  new  time  hash  \n"
-    "hashsize  memory  nps  option  null  playother  xboard  level  \n"
-    "load  epdload  save  epdsave  sd  solve  solveepd  remove  undo  \n"
-    "usage  show  test  bk  \n";
+    "manual  go  post  nopost  name  result  rating  new  new960  \n"
+    "variant  time  hash  hashsize  memory  cores  nps  option  null  \n"
+    "playother  xboard  level  load  epdload  save  epdsave  sd  multipv  \n"
+    "strength  solve  solveepd  remove  undo  usage  show  test  bk  \n\n";
+
+const char kCores[] = "cores N\n Searches on N threads (1 to 256) from the next search on.\n";
+const char kMultipv[] =
+    "multipv N\n"
+    " Searches the best N moves (1 to 256), each with its own line and score,\n"
+    " and shows N lines of thinking output.\n";
+const char kStrength[] =
+    "strength ELO\n"
+    " Plays at about the rating ELO (1230 to 2240); strength off or\n"
+    " strength 0 plays at full strength.\n";
 
 }  // namespace
 
@@ -51,6 +61,36 @@ TEST(Help, Entries) {
       {"help xyz\n", std::string("Help for command xyz not found\n\n") + kCommandList},
       {"help sd X\n", std::string("Help for command sd X not found\n\n") + kCommandList},
       {"help Stop\n", std::string("Help for command Stop not found\n\n") + kCommandList},
+      {"help cores\n", kCores},
+      {"help multipv\n", kMultipv},
+      {"help mu\n", kMultipv},
+      {"help strength\n", kStrength},
+      // An exact command comes before the headings it is the beginning of.
+      {"help go\n", "go\n Computer takes whichever side is on move and begins its\n"
+                    " thinking immediately\n"},
+      {"help new\n", "new\n Sets up new game (i.e. positions in original positions)\n"},
+      {"help new960\n", "new960 [N]\n Sets up a new Chess960 game from start position N (0 to 959),\n"
+                       " a random one without N\n"},
+      {"help variant\n", "variant fischerandom|normal\n"
+                        " Plays Chess960 or normal chess until the next new\n"},
+      {"help save\n", "save\n Saves game position into EPD format from memory to disk.\n"},
+      {"help hash\n", "hash\n on - enables using the memory hash table to speed search\n"
+                      " off - disables the memory hash table\n"},
+      {"help solve\n", "solve FILENAME\n Solves the positions in FILENAME\n"},
+      {"help sd\n",
+       "sd N\n Sets the program to look N ply (half-moves) deep for every\n"
+       " search it performs. If there is a checkmate or other condition\n"
+       " that does not allow that depth, then it will not be \n"},
+      // A command without a text of its own says so, whatever heading it begins.
+      {"help st\n", "No help text for command st\n"},
+      {"help list\n", "No help text for command list\n"},
+      {"help edit\n", "No help text for command edit\n"},
+      {"help accepted\n", "No help text for command accepted\n"},
+      // No command of that name: the first heading it begins.
+      {"help h\n", "help\n Produces a help blurb corresponding to this list of commands.\n"},
+      {"help pgn\n", "pgnsave FILENAME\n saves the game so far to the file from memory\n"},
+      {"help str\n", kStrength},
+      {"help st 5\n", std::string("Help for command st 5 not found\n\n") + kCommandList},
   };
   for (const Case& c : cases) {
     RunResult r = run_lines(c.line);

@@ -66,7 +66,8 @@ TEST(RatingCommand, AnswersAtATerminal) {
 }
 
 // A file that would not come back as it was (a count beyond the int range would wrap, a
-// record after NUL bytes would vanish) is refused with a message and left untouched.
+// record after NUL bytes would vanish, a long name would be cut and merge with another)
+// is refused with a message and left untouched.
 TEST(ResultCommand, DamagedFileIsLeftUntouched) {
   struct Case {
     std::string players;
@@ -76,6 +77,8 @@ TEST(ResultCommand, DamagedFileIsLeftUntouched) {
       {"opp 1 0 0\nabc 0 -2147483649 0\n", "a count out of range"},
       {std::string("opp 1 0 0\n\0\0\0bob 2 2 2\n", 23), "a NUL byte"},
       {std::string("opp 1 0 0\nb\0b 2 2 2\n", 19), "a NUL byte"},
+      {"opp 1 0 0\n" + std::string(49, 'n') + "1 1 0 0\n" + std::string(49, 'n') + "2 0 1 0\n",
+       "a name longer than 49 characters"},
   };
   for (const Case& c : cases) {
     RunResult r = run_with("name opp\nresult 1-0\n", c.players);
@@ -84,4 +87,24 @@ TEST(ResultCommand, DamagedFileIsLeftUntouched) {
                                       ": this result is not recorded.\n"))
         << r.log();
   }
+}
+
+// An opponent whose name (blanks left out) is longer than the file keeps is not counted
+// under a cut name; one of 49 characters is.
+TEST(ResultCommand, LongOpponentNameIsNotRecorded) {
+  const std::string longest(49, 'n');
+  const std::string players = longest + " 1 0 0\n";
+  RunResult r = run_with("name " + longest + "x\nresult 1-0\nname " + longest.substr(0, 9) + " " +
+                             longest.substr(9) + " x\nresult 1-0\n",
+                         players, true);
+  EXPECT_EQ(r.file("players.dat"), players);
+  const std::string refused =
+      "The opponent's name is longer than 49 characters, the most players.dat keeps: this "
+      "result is not recorded.\n";
+  const size_t first = r.out.find(refused);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(refused, first + refused.size()), std::string::npos) << r.out;
+  r = run_with("name " + longest.substr(0, 9) + " " + longest.substr(9) + "\nresult 1/2-1/2\n",
+               players);
+  EXPECT_EQ(r.file("players.dat"), longest + " 1 0 1\n");
 }

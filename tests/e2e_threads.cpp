@@ -80,7 +80,8 @@ TEST(Threads, CoresSetsTheThreadsAndRefusesWhatIsNoNumber) {
   Session s;
   RunOptions o = options();
   ASSERT_TRUE(session_start(s, o));
-  session_send(s, "xboard\nprotover 2\ncores 0\ncores four\ncores 3x\ncores -2\ncores 400\n");
+  session_send(s, "xboard\nprotover 2\ncores 0\ncores four\ncores 3x\ncores -2\ncores 257\n"
+                  "cores 99999999999999999999\n");
   session_send(s, "cores 4\nnew\npost\nsd 6\ngo\n");
   ASSERT_TRUE(session_wait_for(s, "move "));
   session_send(s, "quit\n");
@@ -89,8 +90,25 @@ TEST(Threads, CoresSetsTheThreadsAndRefusesWhatIsNoNumber) {
   for (const char* bad : {"0", "four", "3x", "-2"})
     EXPECT_TRUE(contains(r.out, std::string("Error (invalid number of cores): ") + bad + "\n"))
         << bad << "\n" << r.out;
-  EXPECT_FALSE(contains(r.out, "cores 400")) << r.out;  // more than the search runs: the most
-  EXPECT_TRUE(contains(r.log(), "Search threads: 256")) << r.log();
-  EXPECT_TRUE(contains(r.log(), "Search threads: 4")) << r.log();
+  // More than the search can run is refused as the UCI Threads is; the number stays.
+  for (const char* many : {"257", "99999999999999999999"})
+    EXPECT_TRUE(contains(r.out, std::string("Error (cores takes 1 to 256): ") + many + "\n"))
+        << many << "\n" << r.out;
+  EXPECT_FALSE(contains(r.log(), "Searching on 256")) << r.log();
+  // In xboard mode the confirmation reaches the log only.
+  EXPECT_FALSE(contains(r.out, "Searching on")) << r.out;
+  EXPECT_TRUE(contains(r.log(), "OUT: Searching on 4 threads.\n")) << r.log();
   EXPECT_TRUE(std::regex_search(r.out, std::regex("\n6 -?\\d+ \\d+ \\d+ "))) << r.out;
+}
+
+TEST(Threads, CoresConfirmsAtATerminal) {
+  RunOptions o;
+  o.pty = true;
+  o.input = "cores 3\ncores 1\ncores 256\ncores 300\nquit\n";
+  const RunResult r = run_program(o);
+  EXPECT_TRUE(contains(r.out, "Searching on 3 threads.\n"
+                              "Searching on 1 thread.\n"
+                              "Searching on 256 threads.\n"
+                              "Error (cores takes 1 to 256): 300\n"))
+      << r.out;
 }

@@ -41,6 +41,10 @@ std::string handshake() {
          "option name MultiPV type spin default 1 min 1 max 256\n"
          "option name UCI_LimitStrength type check default false\n"
          "option name UCI_Elo type spin default 1500 min 1230 max 2240\n"
+         "option name UCI_Chess960 type check default false\n"
+         "option name UCI_ShowWDL type check default false\n"
+         "option name UCI_AnalyseMode type check default false\n"
+         "option name Move Overhead type spin default 0 min 0 max 5000\n"
          "option name OwnBook type check default true\n"
          "option name BookRandom type check default true\n"
          "option name BookFile type string default book.dat\n"
@@ -62,8 +66,10 @@ std::string handshake() {
 void expect_only_uci_lines(const std::string& out) {
   static const std::regex kLine(
       "(id (name|author) .+|option name .+|uciok|readyok|bestmove [a-h1-8qrbn0]{4,5}( ponder "
-      "[a-h1-8qrbn]{4,5})?|info depth \\d+ score (cp|mate) -?\\d+( lowerbound| upperbound)? "
-      "time \\d+ nodes \\d+ nps \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|info string .+)");
+      "[a-h1-8qrbn]{4,5})?|info depth \\d+ seldepth \\d+ score (cp|mate) -?\\d+( wdl \\d+ \\d+ \\d+)?"
+      "( lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+ hashfull \\d+( pv( [a-h][1-8][a-h][1-8]"
+      "[qrbn]?)+)?|info depth 0 score (mate 0|cp 0)( wdl \\d+ \\d+ \\d+)?|"
+      "info currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber \\d+|info string .+)");
   for (const std::string& line : split_lines(out))
     EXPECT_TRUE(std::regex_match(line, kLine)) << "not a UCI line: [" << line << "]\n" << out;
 }
@@ -194,8 +200,10 @@ TEST(Uci, ScoresMatesAndAnswersWithoutMoves) {
   std::string out = session_uci_search(s, std::string("position fen ") + kMateInOneFen + "\ngo depth 3\n");
   EXPECT_TRUE(contains(out, "score mate 1 ")) << out;
   EXPECT_EQ(best_move(out), "d1d8");
+  // A refused position (a7a6 is no move there) leaves no position to answer for.
   out = session_uci_search(s, std::string("position fen ") + kMateInOneFen + " moves g2g3 a7a6\ngo depth 4\n");
-  EXPECT_EQ(best_move(out), "d1d8");
+  EXPECT_EQ(best_move(out), "0000");
+  EXPECT_TRUE(contains(out, "info string position ignored: illegal move: a7a6\n")) << out;
   out = session_uci_search(s, std::string("position fen ") + kMatedFen + "\ngo depth 3\n");
   EXPECT_TRUE(contains(out, "bestmove 0000\n")) << out;
   session_send(s, "quit\n");
@@ -242,7 +250,8 @@ TEST(Uci, InfiniteAndPonderWaitForTheirEnd) {
 }
 
 // Commands piped in one go: each search runs to its own end while the lines after it wait,
-// and they are carried out in order; a "go infinite" with lines behind it searches one ply.
+// and they are carried out in order; a "stop" ends the search that runs when it comes; a
+// refused position leaves none; a "go infinite" with lines behind it searches one ply.
 TEST(Uci, LinesDuringASearchAreCarriedOutAfterIt) {
   RunOptions o = options();
   const std::string one_move = std::string("position fen ") + kOneMoveFen + "\n";
@@ -257,17 +266,22 @@ TEST(Uci, LinesDuringASearchAreCarriedOutAfterIt) {
     if (line.rfind("bestmove ", 0) == 0) answers.push_back(best_move(line + "\n"));
   ASSERT_EQ(answers.size(), 5u) << r.out;
   EXPECT_TRUE(legal_after(GAME_START_FEN, {}, answers[0])) << r.out;
-  for (int i = 1; i < 4; i++) EXPECT_EQ(answers[i], kOneMove) << r.out;  // e2e5 changed nothing
+  EXPECT_EQ(answers[1], kOneMove) << r.out;
+  for (int i = 2; i < 4; i++) EXPECT_EQ(answers[i], "0000") << r.out;  // e2e5 was refused
   EXPECT_EQ(answers[4], "d1d8") << r.out;
   EXPECT_TRUE(contains(r.out, "readyok\n"));
   EXPECT_TRUE(contains(r.log(), "UCI: carried out after the search: go depth 3")) << r.log();
 
-  // An interface that goes on without "stop" gets the answer of a search without end first.
+  // A search without end answers only at "stop", and the lines that came meanwhile are
+  // carried out after the answer.
   Session s;
   ASSERT_TRUE(session_uci_start(s, options()));
   session_send(s, "position startpos\ngo infinite\n");
   usleep(200000);
-  std::string out = session_uci_search(s, one_move);
+  session_send(s, one_move + "isready\n");
+  ASSERT_TRUE(session_wait_for(s, "readyok\n"));
+  EXPECT_FALSE(contains(s.out, "bestmove")) << s.out;
+  std::string out = session_uci_search(s, "stop\n");
   EXPECT_TRUE(legal_after(GAME_START_FEN, {}, best_move(out))) << out;
   out = session_uci_search(s, "go depth 2\n");
   EXPECT_EQ(best_move(out), kOneMove) << out;
@@ -298,7 +312,8 @@ TEST(Uci, EveryGoGetsOneBestmove) {
       {"", "go nodes 12x", false, ""},
       {"", "go wtime 1000 btime 1000 winc 400000000000 binc 400000000000", false, ""},
       {"", "go wtime 1000 btime 1000 movestogo 99999999999999999999", false, ""},
-      {"", "go depth 2 " + std::string(70000, 'x'), false, "only its start is read"},
+      {"", "go depth 2 " + std::string(70000, 'x'), false, "not used from here on"},
+      {"", "go depth 2 " + std::string(1100000, 'x'), false, "only its start is read"},
   };
   for (const Row& row : rows) {
     const std::string shown = row.go.substr(0, 60);
@@ -342,8 +357,10 @@ TEST(Uci, QuitDuringASearchEndsTheRun) {
   EXPECT_EQ(r.status, 0);
 }
 
+// Lines that cannot be used are logged; a refused position leaves none (the next "go" gets
+// no move), any other bad line changes nothing.
 TEST(Uci, BadLinesAreLoggedAndChangeNothing) {
-  const std::vector<std::string> bad = {
+  const std::vector<std::string> bad_positions = {
       "position",
       "position sideways",
       "position fen",
@@ -356,6 +373,18 @@ TEST(Uci, BadLinesAreLoggedAndChangeNothing) {
       "position startpos e2e4",
       "position startpos moves Nf3",  // coordinates only
       "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves kq",
+      "position startpos moves " + std::string(70000, 'e'),
+      "position startpos moves " + std::string(1100000, 'e'),
+  };
+  for (const std::string& line : bad_positions) {
+    RunOptions o = options();
+    o.input = "uci\nposition fen " + std::string(kOneMoveFen) + "\n" + line + "\ngo depth 2\n";
+    RunResult r = run_program(o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(best_move(r.out), "0000") << line.substr(0, 80);
+    EXPECT_TRUE(contains(r.out, "\ninfo string ")) << line.substr(0, 80);
+  }
+  const std::vector<std::string> bad = {
       "setoption",
       "setoption name",
       "setoption name Nope value 1",
@@ -369,10 +398,12 @@ TEST(Uci, BadLinesAreLoggedAndChangeNothing) {
       "frobnicate",
       "\x01\x02\xff garbage",
       std::string(100000, 'x'),
-      "position startpos moves " + std::string(70000, 'e'),
+      std::string(1100000, 'x'),
   };
   RunOptions o = options();
-  o.input = "uci\nposition fen " + std::string(kOneMoveFen) + "\n";
+  o.input = "uci\n";
+  for (const std::string& line : bad_positions) o.input += line + "\n";
+  o.input += "position fen " + std::string(kOneMoveFen) + "\n";
   for (const std::string& line : bad) o.input += line + "\n";
   o.input += "isready\ngo depth 2\n";
   RunResult r = run_program(o);  // end of input after the search: quit

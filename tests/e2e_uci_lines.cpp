@@ -85,12 +85,25 @@ void expect_lines_per_depth(const std::vector<Line>& lines, int k, int depth) {
   }
 }
 
-// The thinking lines without their clock readings.
+// The thinking lines without their clock readings, nor the search's extent and the table's
+// filling (each line must give them).
 std::string without_times(const std::string& out) {
+  static const std::regex kExtent("^info depth \\d+ seldepth \\d+ .* hashfull \\d+( pv .*)?$");
   std::string kept;
-  for (const std::string& line : lines_of(out, "info "))
-    kept += std::regex_replace(line, std::regex(" time \\d+| nps \\d+"), "") + "\n";
+  for (const std::string& line : lines_of(out, "info ")) {
+    EXPECT_TRUE(std::regex_match(line, kExtent)) << line;
+    kept += std::regex_replace(line, std::regex(" time \\d+| nps \\d+| seldepth \\d+| hashfull \\d+"), "") +
+            "\n";
+  }
   return kept;
+}
+
+unsigned long last_nodes(const std::string& out) {
+  static const std::regex kNodes(" nodes (\\d+)");
+  unsigned long nodes = 0;
+  for (std::sregex_iterator i(out.begin(), out.end(), kNodes), e; i != e; ++i)
+    nodes = std::stoul((*i)[1]);
+  return nodes;
 }
 
 }  // namespace
@@ -147,6 +160,47 @@ TEST(UciLines, SeveralLinesBestFirstAtEveryDepth) {
   EXPECT_EQ(r.status, 0);
 }
 
+// With a mate on the board the first line costs next to nothing, as every other move falls
+// short of the mate at once; the other lines cost what a search of the other moves costs.
+// Searched together, the lines stay within that sum, and the mate line comes first with
+// its exact score, for a mate by the side to move and against it.
+TEST(UciLines, SeveralLinesBesideAMateCostTheirShare) {
+  struct Case {
+    std::string fen, others;  // the position; its moves but the mating one ("" when mated)
+    std::string score;        // the first line's score
+  };
+  const std::vector<Case> cases = {
+      {"6k1/pp3ppp/2p5/q2r4/2nP4/2PQ4/PP3PPP/4R1K1 w - - 0 1",
+       "d3h7 d3g6 d3f5 d3e4 d3c4 d3h3 d3g3 d3f3 d3e3 d3e2 d3d2 d3c2 d3f1 d3d1 d3b1 g1h1 g1f1 e1e7 "
+       "e1e6 e1e5 e1e4 e1e3 e1e2 e1f1 e1d1 e1c1 e1b1 e1a1 h2h3 g2g3 f2f3 b2b3 a2a3 h2h4 g2g4 f2f4 "
+       "b2b4 a2a4",
+       "mate 1"},
+      {"r1b1k2r/pppp1ppp/5q2/2b1n3/3KP3/2N3PN/PPP4P/R1BQ1B1R w kq - 1 2", "", "mate -2"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    ASSERT_TRUE(session_uci_start(s, options()));
+    const std::string position = "position fen " + c.fen + "\n";
+    const unsigned long one = last_nodes(session_uci_search(s, position + "go depth 8\n"));
+    const unsigned long others =
+        c.others.empty() ? 0 : last_nodes(session_uci_search(s, position + "go depth 8 searchmoves " + c.others + "\n"));
+    session_send(s, "ucinewgame\n");
+    const std::string out = session_uci_search(s, "setoption name MultiPV value 3\n" + position + "go depth 8\n");
+    const std::vector<Line> lines = multipv_lines(out);
+    const int k = c.others.empty() ? 2 : 3;  // the mated king has two moves
+    expect_lines_per_depth(lines, k, 8);
+    ASSERT_GE(lines.size(), static_cast<size_t>(k));
+    EXPECT_TRUE(contains(out, "info depth 8 seldepth")) << out;
+    const std::regex kFirstAtEight("info depth 8 seldepth \\d+ multipv 1 score " + c.score + " ");
+    EXPECT_TRUE(std::regex_search(out, kFirstAtEight)) << out;
+    const unsigned long several = last_nodes(out);
+    const unsigned long bound = c.others.empty() ? 3 * one : one + 3 * others;
+    EXPECT_LE(several, bound) << c.fen << ": one line " << one << ", the others " << others;
+    session_send(s, "quit\n");
+    EXPECT_EQ(session_finish(s).status, 0);
+  }
+}
+
 TEST(UciLines, SearchmovesAndMateLimits) {
   struct Case {
     std::string position, go;
@@ -199,9 +253,9 @@ TEST(UciLines, StrengthSettingsPlayLegalMovesWithinTheirBudget) {
   Session s;
   ASSERT_TRUE(session_uci_start(s, options()));
   session_send(s, "setoption name UCI_LimitStrength value true\n");
-  // The budget grows with the setting; the weakest searches a few hundred nodes.
+  // The budget grows with the setting; the weakest searches several thousand nodes.
   const std::vector<std::pair<std::string, unsigned long>> budgets = {
-      {"1230", 5000}, {"1600", 100000}, {"2240", 400000}};
+      {"1230", 20000}, {"1600", 100000}, {"2240", 400000}};
   for (const auto& [elo, most] : budgets) {
     const std::string out = session_uci_search(s, "setoption name UCI_Elo value " + elo + "\nposition fen " +
                                           kMiddlegame +
@@ -212,15 +266,127 @@ TEST(UciLines, StrengthSettingsPlayLegalMovesWithinTheirBudget) {
     for (std::sregex_iterator i(out.begin(), out.end(), kNodes), e; i != e; ++i)
       EXPECT_LE(std::stoul((*i)[1]), most) << elo << "\n" << out;
   }
-  // Out of range or not a number: refused, the setting stays.
+  // The weakest setting completes its first ply with the captures over its lines before its
+  // budget counts: it takes a mate in one and a queen left hanging every time, and spends a
+  // share of its clock (here about a third of the 0.43 s full strength aims at).
+  session_send(s, "setoption name UCI_Elo value 1230\n");
+  for (int i = 0; i < 6; i++) {
+    for (const auto& [fen, move] : std::vector<std::pair<std::string, std::string>>{
+             {kMateInOneFen, "d1d8"}, {"4k3/8/8/3q4/8/2N5/8/4K3 w - - 0 1", "c3d5"}}) {
+      const std::string out = session_uci_search(
+          s, "position fen " + fen + "\ngo wtime 20000 btime 20000 movestogo 40\n");
+      EXPECT_EQ(best_move(out), move) << out;
+      EXPECT_TRUE(contains(out, "info depth 1 ")) << out;
+    }
+  }
+  // A rating off the scale is brought to its end; what is no number, or out of range, is
+  // refused and the setting stays.
   session_send(s, "setoption name UCI_Elo value 1229\nsetoption name UCI_Elo value x\n"
                   "setoption name MultiPV value 0\nsetoption name MultiPV value 257\n");
   session_send(s, "quit\n");
   RunResult r = session_finish(s);
   EXPECT_EQ(r.status, 0);
-  for (const char* refused : {"out of range: 1229", "out of range: x", "out of range: 0",
-                              "out of range: 257"})
+  for (const char* refused : {"UCI_Elo 1229 outside 1230..2240: 1230", "not a number: x",
+                              "out of range: 0", "out of range: 257"})
     EXPECT_TRUE(contains(r.log(), refused)) << refused;
+}
+
+// What the interface is told: what it sent that was not used, the score of a finished
+// position, the move being searched in a long search, the chances of a score.
+TEST(UciLines, TheInterfaceIsTold) {
+  struct Case {
+    std::string input;             // before "go"
+    std::string go;
+    std::vector<std::string> out;  // lines (or starts of lines) that must come
+    std::vector<std::string> not_out;
+  };
+  const std::vector<Case> cases = {
+      {"position startpos\n", "go depth 2 searchmoves zz e2e5 e2e4",
+       {"info string searchmoves: left out, not a legal move: zz\n",
+        "info string searchmoves: left out, not a legal move: e2e5\n"}, {}},
+      {"position startpos\n", "go depth 1 searchmoves e7e5",
+       {"info string searchmoves: none legal, every move is searched\n"}, {}},
+      {"setoption name UCI_Elo value 3000\nsetoption name Frobnicate value 2\n"
+       "setoption name Ponder value perhaps\nsetoption name Hash value 0\nposition startpos\n",
+       "go depth 1",
+       {"info string UCI_Elo 3000 is outside 1230..2240: 2240 is used\n",
+        "info string setoption ignored: unknown option: Frobnicate\n",
+        "info string setoption ignored: neither true nor false: perhaps\n",
+        "info string setoption ignored: Hash out of range: 0\n"}, {}},
+      {"position fen 3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1\n", "go depth 3",
+       {"info depth 0 score mate 0\nbestmove 0000\n"}, {"info depth 1"}},
+      {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\n", "go wtime 1000 btime 1000",
+       {"info depth 0 score cp 0\nbestmove 0000\n"}, {}},
+      {"setoption name UCI_ShowWDL value true\nposition fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\n",
+       "go depth 2", {"info depth 0 score cp 0 wdl 0 1000 0\nbestmove 0000\n"}, {}},
+      {"position startpos\n", "go depth 3", {}, {"currmove"}},
+      {"position startpos\n", "go movetime 3000", {"info currmove ", " currmovenumber 1\n"}, {}},
+      {"setoption name UCI_AnalyseMode value true\nposition startpos\n", "go depth 2",
+       {"bestmove "}, {"info string"}},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    ASSERT_TRUE(session_uci_start(s, options()));
+    const std::string out = session_uci_search(s, c.input + c.go + "\n");
+    for (const std::string& text : c.out) EXPECT_TRUE(contains(out, text)) << c.go << ": " << text << "\n" << out;
+    for (const std::string& text : c.not_out) EXPECT_FALSE(contains(out, text)) << c.go << ": " << text;
+    session_send(s, "quit\n");
+    EXPECT_EQ(session_finish(s).status, 0);
+  }
+}
+
+// "Move Overhead" comes off the clock before the allocation; at 0, the default, the
+// allocation is the one it always was.
+TEST(UciLines, MoveOverheadComesOffTheClock) {
+  const std::string go = "position startpos\ngo wtime 20000 btime 20000 movestogo 40\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "searchtime=0.425532 maxtime=1.702128"},
+      {"setoption name Move Overhead value 0\n", "searchtime=0.425532 maxtime=1.702128"},
+      {"setoption name Move Overhead value 4700\n", "searchtime=0.325532 maxtime=1.302128"},
+      {"setoption name Move Overhead value 5001\n", "searchtime=0.425532 maxtime=1.702128"},
+  };
+  for (const auto& [setting, allocation] : cases) {
+    Session s;
+    ASSERT_TRUE(session_uci_start(s, options()));
+    session_uci_search(s, "setoption name Log value true\n" + setting + go);
+    session_send(s, "quit\n");
+    const RunResult r = session_finish(s);
+    EXPECT_TRUE(contains(r.log(), allocation)) << setting << r.log();
+  }
+}
+
+// The chances add up to 1000 and grow with the score, whatever the phase.
+TEST(UciLines, WinDrawLossChances) {
+  Session s;
+  ASSERT_TRUE(session_uci_start(s, options()));
+  static const std::regex kWdl("score (cp|mate) (-?\\d+) wdl (\\d+) (\\d+) (\\d+)");
+  for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                          "8/5k2/8/3p4/8/2P5/4K3/8 w - - 0 1",
+                          "6k1/pp3ppp/2p5/q2r4/2nP4/2PQ4/PP3PPP/4R1K1 w - - 0 1"}) {
+    const std::string out = session_uci_search(
+        s, std::string("setoption name UCI_ShowWDL value true\nsetoption name MultiPV value 4\n"
+                       "position fen ") + fen + "\ngo depth 5\n");
+    int lines = 0;
+    int last_depth_score = 100000, last_win = 1001, last_loss = -1;
+    for (const std::string& line : lines_of(out, "info depth 5 ")) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(line, m, kWdl)) << line;
+      const int w = std::stoi(m[3]), d = std::stoi(m[4]), l = std::stoi(m[5]);
+      EXPECT_EQ(w + d + l, 1000) << line;
+      const int value = std::stoi(m[2]);
+      const int score = m[1] == "cp" ? value : value > 0 ? 100000 - value : -100000 - value;
+      EXPECT_LE(score, last_depth_score);  // lines come best first: chances fall with them
+      EXPECT_LE(w, last_win) << line;
+      EXPECT_GE(l, last_loss) << line;
+      last_depth_score = score;
+      last_win = w;
+      last_loss = l;
+      lines++;
+    }
+    EXPECT_EQ(lines, 4) << out;
+  }
+  session_send(s, "quit\n");
+  EXPECT_EQ(session_finish(s).status, 0);
 }
 
 TEST(ConsoleLines, MultipvAndStrengthCommands) {

@@ -52,8 +52,8 @@ std::string GameSAN(const Game& game) {
 }
 
 Game& TestGame(int which) {
-  static Game games[2];
-  static bool ready[2] = {false, false};
+  static Game games[3];
+  static bool ready[3] = {false, false, false};
   if (!ready[which]) {
     GameInit(games[which]);
     ready[which] = true;

@@ -62,5 +62,10 @@ class PGNSource {
 std::string GameSAN(const Game& game);
 // A text field for messages: "(none)" when absent.
 inline std::string TextOrNone(const char* text) { return text ? text : "(none)"; }
+// The bytes of a string literal, NUL bytes included.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
 // A game record for a test; its texts stay reachable, so they are no leak.
 Game& TestGame(int which = 0);

@@ -154,6 +154,8 @@ TEST_F(PGNRead, CommentsGlyphsAndVariations) {
       {"1. e4 (1. d4 {unmatched (} d5) e5 *", nullptr, "(1. d4 {unmatched (} d5)", nullptr},
       {"1. e4 (1. d4 ; a (\n d5) e5 *", nullptr, "(1. d4 ; a (\n d5)", nullptr},
       {"1. e4 (1. d4\r\nd5) e5 *", nullptr, "(1. d4\r\nd5)", nullptr},
+      // Every CR before the line break of a ; comment goes with it; a CR inside stays.
+      {"1. e4 ;\r\r\ne5 ; a\rb\r\r\r\n*", nullptr, ";\n", "; a\rb\n"},
   };
   for (const Case& c : cases) {
     Game& game = TestGame();
@@ -185,6 +187,68 @@ TEST_F(PGNRead, NulBytesInTexts) {
   Game& other = TestGame();
   EXPECT_EQ(empty.Next(other), PGN_SCAN_COMPLETE);
   EXPECT_EQ(other.other_tags, nullptr);
+}
+
+// A backslash escapes the next byte that is no NUL, but never a line break: one with
+// nothing to escape on its line is left out, and the line break ends the value as it
+// does without the backslash.
+TEST_F(PGNRead, BackslashesInTagValues) {
+  struct Case {
+    std::string tags;
+    const char* event;
+    const char* site;
+    const char* other;
+    const char* out;
+  } cases[] = {
+      {"[Event \"a\\\\b\"]", "a\\\\b", nullptr, nullptr, ""},
+      // An escaped quote: the line has no closing quote, and the next line is skipped.
+      {"[Event \"C:\\\"]\n[Site \"S\"]", "C:\\\"]", nullptr, nullptr, "\n"},
+      {Bytes("[Event \"x\\\0\0y\"]"), "x\\y", nullptr, nullptr, ""},
+      {Bytes("[Event \"x\\\0\"]\n[Site \"S\"]"), "x\\\"]", nullptr, nullptr, "\n"},
+      {Bytes("[F \\\0\r\n"), "Computer Chess Game", nullptr, nullptr, ""},
+      {"[Event x\\\n[Site \"S\"]\n[ECO \"E\"]", "x", nullptr, "[ECO \"E\"]\n", "\n"},
+      {"[Event \"x\\\r\n[Site \"S\"]", "x", "S", nullptr, ""},
+      {"[ECO \"E\\\n[Site \"S\"]\n[Round \"R\"]", "Computer Chess Game", nullptr,
+       "[ECO \"E\"]\n", "\n"},
+  };
+  for (const Case& c : cases) {
+    Game& game = TestGame();
+    std::string out;
+    PGNSource source(c.tags + "\n\n1. e4 *\n");
+    EXPECT_EQ(source.Next(game, out), PGN_SCAN_COMPLETE) << c.tags;
+    EXPECT_EQ(out, c.out) << c.tags;
+    EXPECT_STREQ(game.event, c.event) << c.tags;
+    if (c.site) {
+      EXPECT_STREQ(game.site, c.site) << c.tags;
+    }
+    EXPECT_EQ(TextOrNone(game.other_tags), TextOrNone(c.other)) << c.tags;
+    EXPECT_EQ(GameSAN(game), "e4") << c.tags;
+  }
+}
+
+// NUL bytes are left out of a variation's text, and they do not hide or make the start of
+// the next game either: read back, the text kept ends the variation at the same place.
+TEST_F(PGNRead, NulBytesInAVariation) {
+  const std::string next_game[] = {
+      Bytes("1. e4 (1. d4\n[Whi\0\0te \"W\"]\n\n1. c4 *"),
+      Bytes("1. e4 (1. d4\n\0\0[White \"W\"]\n\n1. c4 *"),
+      Bytes("1. e4 (1. d4\n\0[\0W\0h\0i\0t\0e \"W\"]\n\n1. c4 *"),
+  };
+  for (const std::string& text : next_game) {
+    Game& game = TestGame();
+    PGNSource source(text);
+    EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE) << text;
+    EXPECT_EQ(GameSAN(game), "e4") << text;
+    EXPECT_STREQ(game.moves[0].comment, "(1. d4\n)") << text;
+    EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE) << text;
+    EXPECT_STREQ(game.white, "W") << text;
+    EXPECT_EQ(GameSAN(game), "c4") << text;
+  }
+  Game& game = TestGame();
+  PGNSource source(Bytes("1. e4 (1. d4 \0[White x\n\0) e5 *"));
+  EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE);
+  EXPECT_EQ(GameSAN(game), "e4 e5");
+  EXPECT_STREQ(game.moves[0].comment, "(1. d4 [White x\n)");
 }
 
 // The message of each bad token; the game ends in error.
@@ -264,16 +328,18 @@ TEST_F(PGNRead, GameEndsAtTheNextTagsWithoutAResult) {
   EXPECT_EQ(GameSAN(game), "d4");
 }
 
-// A variation never closed runs up to a "[White" that starts a line: the next game.
+// A variation never closed runs up to a "[White" that starts a line: the next game. The
+// text kept closes it, and every variation open inside it, so that the game written out
+// reads back the same.
 TEST_F(PGNRead, VariationLeftOpen) {
   Game& game = TestGame();
   PGNSource source(
-      "[White \"A\"]\n\n1. e4 (1. d4 d5\n\n[Event \"lost\"]\n[white \"B\"]\n[Black \"C\"]\n\n"
-      "1. c4 *\n");
+      "[White \"A\"]\n\n1. e4 (1. d4 d5 (1... e5\n\n[Event \"lost\"]\n[white \"B\"]\n"
+      "[Black \"C\"]\n\n1. c4 *\n");
   EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE);
   EXPECT_STREQ(game.white, "A");
   EXPECT_EQ(GameSAN(game), "e4");
-  EXPECT_STREQ(game.moves[0].comment, "(1. d4 d5\n\n[Event \"lost\"]\n");
+  EXPECT_STREQ(game.moves[0].comment, "(1. d4 d5 (1... e5\n\n[Event \"lost\"]\n))");
   EXPECT_EQ(source.Next(game), PGN_SCAN_COMPLETE);
   EXPECT_STREQ(game.white, "B");
   EXPECT_STREQ(game.black, "C");
@@ -353,7 +419,7 @@ TEST_F(PGNRead, TokensAcrossARefill) {
     ASSERT_EQ(source.Next(game), PGN_SCAN_COMPLETE) << shift;
     EXPECT_STREQ(game.white, "W") << shift;
     EXPECT_STREQ(game.event, "0123456789") << shift;
-    EXPECT_STREQ(game.moves[0].comment, "(1. c4 {x}\n") << shift;
+    EXPECT_STREQ(game.moves[0].comment, "(1. c4 {x}\n)") << shift;
     ASSERT_EQ(source.Next(game), PGN_SCAN_COMPLETE) << shift;
     EXPECT_STREQ(game.white, "X") << shift;
     EXPECT_EQ(GameSAN(game), "Nf3") << shift;

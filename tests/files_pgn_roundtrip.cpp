@@ -1,5 +1,6 @@
-// Every game of the shared PGN collections and format fixtures, written with GameToString
-// and read back, gives the same moves, tags and comments.
+// Every game of the shared PGN collections and format fixtures, and of texts that are read
+// leniently, written with GameToString and read back, gives the same moves, tags and
+// comments.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -104,4 +105,61 @@ TEST_F(PGNRoundTrip, FormatFixtures) {
   RoundTrip({"pgn/format/notnil-0003.pgn", 1, false});
   RoundTrip({"pgn/format/notnil-0013.pgn", 3, false});
   RoundTrip({"pgn/format/notnil-0014.pgn", 5, false});
+}
+
+// Texts that are no clean PGN, read leniently: what is written reads back as what was read.
+TEST_F(PGNRoundTrip, LenientlyReadTexts) {
+  const std::string texts[] = {
+      // A backslash before a NUL byte and a line break: nothing to escape.
+      Bytes("[F \\\0\r\n2["),
+      Bytes("[F \"x\\\0\"]\n[Site \"\\\0\n[Round \"R\"]\n\n1. e4 *"),
+      "[Event x\\\n[White \"W\"]\n\n1. e4 *\n",
+      "[Event \"C:\\\"]\n[Site \"a\\\\\"]\n[ECO \"A\\\"B\"]\n\n1. e4 *\n",
+      // A ; comment of a lone CR, and ones ending in CRs.
+      ";\r\r\n[",
+      "1. e4 ; a\r\r\ne5 ;\r\r\r\n2. Nf3 ; b\rc\n*",
+      // Variations left open at the next game's tags, before the first move and after it.
+      "(1. d4 (1. c4\n[White \"W\"]",
+      "1. e4 (1. d4 {x} ; (\n[Event \"E\"]\n[White \"W\"]",
+      // NUL bytes in a variation, where they would hide the start of the next game.
+      Bytes("1. e4 (1. d4\n[Whi\0te d5) *"),
+      Bytes("1. e4 (1. d4\n\0[White d5) *"),
+  };
+  for (const std::string& text : texts) {
+    Game& game = TestGame(0);
+    Game& again = TestGame(1);
+    std::string out;
+    PGNSource source(text);
+    ASSERT_NE(source.Next(game, out), PGN_SCAN_END) << text;
+    char* written = GameToString(game);
+    PGNSource back(written);
+    back.Next(again, out);
+    EXPECT_EQ(Summary(again, game), Summary(game, game)) << text << "\nwritten as\n" << written;
+    free(written);
+  }
+}
+
+// A game whose input ends inside a variation or a comment is written closed: a game saved
+// after it in the same file stays a game of its own.
+TEST_F(PGNRoundTrip, GameEndingInsideAVariationLeavesTheNextGameApart) {
+  for (const std::string text : {"1. e4 (1. d4 d5\n", "1. e4 (1. d4 {open\n", "1. e4 (1. d4 ((\n"}) {
+    Game& game = TestGame(0);
+    Game& next = TestGame(1);
+    std::string out;
+    PGNSource source(text);
+    ASSERT_NE(source.Next(game, out), PGN_SCAN_END) << text;
+    PGNSource second("[Event \"Next\"]\n\n1. d4 d5 *\n");
+    ASSERT_EQ(second.Next(next, out), PGN_SCAN_COMPLETE);
+    char* first_text = GameToString(game);
+    char* next_text = GameToString(next);
+    const std::string file = std::string(first_text) + "\n" + next_text;
+    free(first_text);
+    free(next_text);
+    PGNSource back(file);
+    Game& again = TestGame(2);
+    back.Next(again, out);
+    EXPECT_EQ(Summary(again, game), Summary(game, game)) << text << "\nwritten as\n" << file;
+    ASSERT_NE(back.Next(again, out), PGN_SCAN_END) << file;
+    EXPECT_EQ(Summary(again, next), Summary(next, next)) << file;
+  }
 }

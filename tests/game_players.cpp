@@ -75,21 +75,27 @@ TEST_F(Players, StoredNameThatIsAPrefixMatches) {
   EXPECT_EQ(DBSearchPlayer("abc"), 0);
 }
 
-TEST_F(Players, NamesAreCutAndNeverEmpty) {
-  const std::string long_name(60, 'x');
-  DBUpdatePlayer(long_name.c_str(), "1-0");
-  DBUpdatePlayer((long_name.substr(0, 49) + "yz").c_str(), "1-0");
-  EXPECT_EQ(file(), std::string(49, 'x') + " 2 0 0\n");
+// Names of up to 49 characters (blanks left out) are kept whole; a longer one, counted
+// under its first 49, would merge with every name that shares them, so its result is not
+// recorded. A name of blanks only is "Unknown".
+TEST_F(Players, LongNamesAreNotCutAndNamesNeverEmpty) {
+  const std::string longest(49, 'x');
+  DBUpdatePlayer((longest.substr(0, 20) + " " + longest.substr(20)).c_str(), "1-0");
+  EXPECT_EQ(file(), longest + " 1 0 0\n");
+  DBUpdatePlayer((longest + "y").c_str(), "1-0");
+  DBUpdatePlayer((longest + " yz").c_str(), "1-0");
+  DBUpdatePlayer(std::string(4000, 'z').c_str(), "1-0");
+  EXPECT_EQ(file(), longest + " 1 0 0\n");
   DBUpdatePlayer(" \t ", "0-1");
   DBReadPlayer();
-  EXPECT_EQ(names(), (std::vector<std::string>{"Unknown", std::string(49, 'x')}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Unknown", longest}));
 }
 
-// Lines that are no record are skipped word by word; a long name is read as its first 49
-// characters; no numbers make the sums overflow, and a player without games scores 0.
+// Lines that are no record are skipped word by word; no numbers make the sums overflow,
+// and a player without games scores 0.
 TEST_F(Players, HandEditedFile) {
   write_file(PLAYERS_FILE, "good 1 2 3\nbad line here\nnext 4 5 6\nx 1 2\ny 7 8 9\n" +
-                               std::string(60, 'A') + " 1 1 1\nzero 0 0 0\n" +
+                               std::string(49, 'A') + " 1 1 1\nzero 0 0 0\n" +
                                "huge 2147483647 2147483647 2147483647\nodd -1 1 0\ntail 1");
   DBReadPlayer();
   EXPECT_EQ(names(), (std::vector<std::string>{"good", "next", "y", std::string(49, 'A'), "zero",
@@ -103,6 +109,25 @@ TEST_F(Players, HandEditedFile) {
   const int i = DBSearchPlayer("huge");
   ASSERT_GE(i, 0);
   EXPECT_EQ(playerdb[i].wins, INT_MAX);
+}
+
+// A name longer than 49 characters in the file is read as its first 49 (for the listing),
+// and the file is unfit for rewriting: cut, two such names would become one. A long word
+// in a line that is no record is only skipped.
+TEST_F(Players, LongNameInTheFile) {
+  const std::string shared(49, 'A');
+  write_file(PLAYERS_FILE, "opp 1 0 0\n" + shared + "B 1 1 1\n" + shared + "C 2 2 2\n");
+  DBReadPlayer();
+  EXPECT_EQ(names(), (std::vector<std::string>{"opp", shared, shared}));
+  EXPECT_NE(playerdb_damage, nullptr);
+  const std::string text = read_file(PLAYERS_FILE);
+  DBUpdatePlayer("opp", "1-0");
+  EXPECT_EQ(file(), text);
+
+  write_file(PLAYERS_FILE, "opp 1 0 0\n" + shared + "B line\n");
+  DBReadPlayer();
+  EXPECT_EQ(names(), (std::vector<std::string>{"opp"}));
+  EXPECT_EQ(playerdb_damage, nullptr);
 }
 
 // The whole int range is read and written back as it is; beyond it the nearest int is read

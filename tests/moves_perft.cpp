@@ -46,4 +46,33 @@ TEST(Perft, DeeperStandardCounts) {
   }
 }
 
+// Chess960 castling: two start positions from the shared list, and positions made for the
+// cases a generator easily gets wrong (counts cross-checked with python-chess's Chess960 rules).
+const PerftCase kChess960[] = {
+    {"start 0", "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", 3, 9006},
+    {"start 518 in Shredder form", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", 3, 8902},
+    {"played", "rbnnqkbr/1pp2ppp/p3p3/3N4/P7/2P5/1P1PPPPP/RB1NQKBR w HAha - 1 6", 3, 23885},
+    // King d1, castling rook b1, enemy rook a1: the rook shields c1 until it moves.
+    {"rook shields the king's target", "1r2k3/8/8/8/8/8/8/rR1K3R w HB - 0 1", 3, 7510},
+    {"the same for black", "Rr1k3r/8/8/8/8/8/8/4K3 b hb - 0 1", 3, 4683},
+    {"king already on g1", "4k3/8/8/8/8/8/8/R5KR w HA - 0 1", 4, 16219},
+    {"king on f1, rook on g1: they swap", "4k3/8/8/8/8/8/8/R4KR1 w GA - 0 1", 4, 14811},
+    {"king stays on c1", "4k3/8/8/8/8/8/8/R1K4R w HA - 0 1", 4, 17513},
+    {"rook between king and target", "4k3/8/8/8/8/8/8/1KR5 w C - 0 1", 4, 7087},
+    {"rook already on d1", "1k6/8/8/8/8/8/8/3RK3 w D - 0 1", 4, 5208},
+    {"rook already on f1, both sides", "1rk2r2/pppppppp/8/8/8/8/PPPPPPPP/1RK2R2 w FBfb - 0 1", 3, 13494},
+    {"target attacked through the rook's square", "r1k3r1/8/8/8/8/8/8/RK4R1 w GAga - 0 1", 3, 10422},
+};
+
+TEST(Perft, Chess960CastlingWithNodeChecks) {
+  for (const PerftCase& c : kChess960) {
+    Board b;
+    ASSERT_EQ(BoardFromFen(b, c.fen), 0) << c.name;
+    ASSERT_EQ(b.chess960, 1) << c.name;
+    PerftCheck check;
+    EXPECT_EQ(PerftChecked(b, c.depth, check), c.nodes) << c.name;
+    EXPECT_EQ(check.failure, "") << c.name;
+  }
+}
+
 }  // namespace

@@ -107,4 +107,36 @@ TEST_P(PerftSuite, CountsAndConsistencyAtEveryNode) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, PerftSuite, ::testing::Range(0, kShards));
 
+// The Chess960 list: every start position and every played position at depth 4 (or at the
+// depth VEX_PERFT960_DEPTH asks for, when it is listed), with the node checks at depth 2.
+// A sanitized build counts every tenth start position at depth 4.
+class Chess960Suite : public ::testing::TestWithParam<int> {};
+
+TEST_P(Chess960Suite, StartAndPlayedPositions) {
+  VEX_NEED_TESTDATA(path, "chess960.epd");
+  std::vector<SuiteLine> suite = ReadSuite(path);
+  ASSERT_EQ(suite.size(), 1000u);
+  int depth = 4;
+  if (const char* asked = getenv("VEX_PERFT960_DEPTH")) depth = atoi(asked);
+  for (size_t i = GetParam(); i < suite.size(); i += kShards) {
+    const SuiteLine& line = suite[i];
+    Board b;
+    ASSERT_EQ(BoardFromFen(b, line.fen.c_str()), 0) << line.fen;
+    ASSERT_EQ(BoardValidate(b), 0) << line.fen;
+    ASSERT_EQ(b.chess960, 1) << line.fen;
+    PerftCheck check;
+    EXPECT_EQ(PerftChecked(b, 2, check), line.counts.at(2)) << line.fen;
+    EXPECT_EQ(check.failure, "") << line.fen;
+#if defined(__SANITIZE_ADDRESS__) || defined(VEX_SANITIZED)
+    if (i < 960 && i % 10 != 0) continue;
+#endif
+    auto listed = line.counts.find(depth);
+    if (listed == line.counts.end()) listed = line.counts.find(4);
+    ASSERT_NE(listed, line.counts.end()) << line.fen;
+    EXPECT_EQ(Perft(b, listed->first), listed->second) << line.fen << " depth " << listed->first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, Chess960Suite, ::testing::Range(0, kShards));
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "moves/generate.h"
 #include "search/alphabeta.h"
 #include "search/clock.h"
+#include "search/strength.h"
 #include "search/thinking.h"
 #include "settings/input.h"
 #include "tests/mate_cases.h"
@@ -331,3 +332,24 @@ TEST_F(Poll, AnyLineEndsPonderingButADotInAnalysisGetsTheStatusLine) {
 }
 
 }  // namespace
+
+// A weaker setting picks among lines near the best, but never one mated sooner than the
+// best line, however near its score.
+TEST(StrengthPickTest, NeverWalksIntoASoonerMate) {
+  RootLines lines{};
+  lines.count = 3;
+  lines.line[0].score = -9990;  // mated in 5
+  lines.line[1].score = -9998;  // mated in 1
+  lines.line[2].score = -9990;
+  for (int i = 0; i < 200; i++) EXPECT_NE(StrengthPick(1230, lines), 1);
+  lines.line[0].score = 40;
+  lines.line[1].score = 20;
+  lines.line[2].score = -500;
+  int second = 0;
+  for (int i = 0; i < 200; i++) {
+    const int pick = StrengthPick(1230, lines);
+    EXPECT_NE(pick, 2);
+    second += pick == 1;
+  }
+  EXPECT_GT(second, 0);  // the near line is played now and then
+}

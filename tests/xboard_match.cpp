@@ -45,7 +45,10 @@ struct Match {
   std::string clock;     // xboard's time-control options
   bool ponder;
   bool uci = false;      // each vexchess speaks UCI, through the polyglot adapter
-  int threads = 1;       // search threads of the first engine
+  int threads = 1;       // search threads xboard gives each engine (-smpCores)
+  std::string first_options = "";  // xboard's -firstOptions: NAME=VALUE,... of the first engine
+  std::vector<std::string> option_lines = {};  // what the first engine's log shows for them
+  std::string variant = "";  // xboard's -variant, or empty for normal chess
 };
 
 // One game of the saved PGN: its result and the comment that ends its moves.
@@ -151,19 +154,25 @@ Thinking read_thinking(const std::string& log) {
 // With `polyglot` given, each vexchess is a UCI engine that xboard runs through the adapter.
 std::string match_script(const Match& match, const std::string& xvfb, const std::string& xboard,
                          const std::string& fairymax, const std::string& polyglot) {
-  std::string second = match.second == "fairymax" ? "sh $PWD/fairymax.sh" : kMatchEngine;
+  // Stockfish is a UCI engine: xboard runs it through polyglot too.
+  const bool stockfish = match.second == "stockfish";
+  std::string second = match.second == "fairymax" ? "sh $PWD/fairymax.sh"
+                       : stockfish                ? find_program("stockfish")
+                                                  : kMatchEngine;
   std::string uci;
-  if (match.uci) {
-    uci = std::string(" -fUCI") + (match.second == "fairymax" ? "" : " -sUCI") +
+  if (match.uci || stockfish) {
+    uci = std::string(match.uci ? " -fUCI" : "") +
+          (stockfish || (match.uci && match.second != "fairymax") ? " -sUCI" : "") +
           " -adapterCommand '" + polyglot + " -noini -ec \"%fcp\" -ed \"%fd\"'";
   }
-  if (match.threads > 1) {
-    const std::string n = std::to_string(match.threads);
-    // Polyglot takes cores for Threads, and says so (smp=1), so xboard sends it; to the
-    // engine itself it comes in the opening commands of each game.
-    uci += match.uci ? " -smpCores " + n
-                     : " -firstInitString \"new\\nrandom\\ncores " + n + "\\n\"";
-  }
+  if (!match.variant.empty()) uci += " -variant " + match.variant;
+  // Polyglot starting Stockfish may answer protover after xboard has set up the first
+  // position, which it then does with edit; polyglot has setboard, so xboard is told so.
+  if (stockfish) uci += " -secondFeatures \"setboard=1\"";
+  // Engines that declare smp=1 (vexchess, and polyglot, which takes cores for Threads) get
+  // the interface's CPUs per engine as cores.
+  if (match.threads > 1) uci += " -smpCores " + std::to_string(match.threads);
+  if (!match.first_options.empty()) uci += " -firstOptions \"" + match.first_options + "\"";
   return "export HOME=\"$PWD\"\n"
          "mkdir -p first second\n"
          "cat > fairymax.sh <<'EOF'\n"
@@ -227,9 +236,21 @@ void play_match(const Match& match, const std::string& xvfb, const std::string& 
   }
   expect_games_load_back(match, r.file("games.pgn"), static_cast<int>(games.size()));
   if (match.threads > 1) {
-    const std::string set = match.uci ? "UCI: " + std::to_string(match.threads) + " search threads"
-                                      : "Search threads: " + std::to_string(match.threads);
-    EXPECT_TRUE(contains(r.file("first.log"), set)) << match.name << ": " << set;
+    const std::string n = std::to_string(match.threads);
+    const std::vector<std::string> taken =
+        match.uci ? std::vector<std::string>{"UCI: " + n + " search threads"}
+                  : std::vector<std::string>{"IN: cores " + n + "\n",
+                                             "OUT: Searching on " + n + " threads.\n"};
+    for (const char* log : {"first.log", "second.log"}) {
+      if (match.second == "fairymax" && std::string(log) == "second.log") continue;
+      for (const std::string& text : taken)
+        EXPECT_TRUE(contains(r.file(log), text)) << match.name << ": " << log << ": " << text;
+    }
+  }
+  // Each option the interface was given reaches the first engine as an option line.
+  if (!match.first_options.empty()) {
+    for (const std::string& text : match.option_lines)
+      EXPECT_TRUE(contains(r.file("first.log"), text)) << match.name << ": " << text;
   }
   std::printf("%s: %d games in %.1f s\n", match.name.c_str(), match.games, seconds);
   for (const PlayedGame& g : games)
@@ -266,8 +287,8 @@ TEST_F(XboardMatch, AgainstItselfWithPondering) {
   play_match({"vexchess-vexchess 10 s + 0.1 s, pondering", "vexchess", 2,
               "-timeControl 0:10 -timeIncrement 0.1", true},
              xvfb, xboard, fairymax);
-  play_match({"vexchess on 4 threads-vexchess 10 s + 0.1 s, pondering", "vexchess", 2,
-              "-timeControl 0:10 -timeIncrement 0.1", true, false, 4},
+  play_match({"vexchess-vexchess on 2 threads each 10 s + 0.1 s, pondering", "vexchess", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", true, false, 2},
              xvfb, xboard, fairymax);
 }
 
@@ -277,6 +298,11 @@ TEST_F(XboardMatch, AgainstFairyMax) {
   VEX_NEED_PROGRAM(fairymax, "fairymax");
   play_match({"vexchess-fairymax 10 s + 0.1 s", "fairymax", 2,
               "-timeControl 0:10 -timeIncrement 0.1", false},
+             xvfb, xboard, fairymax);
+  // The interface's own engine options: two lines searched and shown.
+  play_match({"vexchess with 2 lines-fairymax 10 s + 0.1 s", "fairymax", 1,
+              "-timeControl 0:10 -timeIncrement 0.1", false, false, 1, "MultiPV=2",
+              {"IN: option MultiPV=2\n", "OUT: Showing 2 lines\n"}},
              xvfb, xboard, fairymax);
   // 40 moves in a minute; a game still going after 50 moves is drawn by the interface.
   play_match({"vexchess-fairymax 40 moves in 60 s", "fairymax", 1,
@@ -299,5 +325,22 @@ TEST_F(XboardMatch, UciThroughPolyglot) {
              xvfb, xboard, fairymax, polyglot);
   play_match({"uci vexchess on 4 threads-fairymax 10 s + 0.1 s", "fairymax", 1,
               "-timeControl 0:10 -timeIncrement 0.1", false, true, 4},
+             xvfb, xboard, fairymax, polyglot);
+}
+
+// Chess960 under xboard's -variant fischerandom: the interface picks a start position for
+// each game and sends it with setboard; vexchess plays itself, and Stockfish (a UCI engine
+// that polyglot tells of UCI_Chess960); castling goes both ways as O-O and O-O-O.
+TEST_F(XboardMatch, Chess960) {
+  VEX_NEED_PROGRAM(xvfb, "xvfb-run");
+  VEX_NEED_PROGRAM(xboard, "xboard");
+  VEX_NEED_PROGRAM(fairymax, "fairymax");
+  play_match({"chess960 vexchess-vexchess 10 s + 0.1 s", "vexchess", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", false, false, 1, "", {}, "fischerandom"},
+             xvfb, xboard, fairymax);
+  VEX_NEED_PROGRAM(polyglot, "polyglot");
+  VEX_NEED_PROGRAM(stockfish, "stockfish");
+  play_match({"chess960 vexchess-stockfish 10 s + 0.1 s", "stockfish", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", false, false, 1, "", {}, "fischerandom"},
              xvfb, xboard, fairymax, polyglot);
 }

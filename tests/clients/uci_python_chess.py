@@ -38,6 +38,8 @@ GAME_HASH_MB = 48
 HANG_MARGIN = 15.0
 
 MATE_IN_TWO = "k7/8/2K5/8/8/8/8/7R w - - 0 1"
+MATED_POSITION = "3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1"
+STALEMATE_POSITION = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"
 MATED_IN_ONE = "k7/2K5/8/8/8/8/8/7R b - - 1 1"
 MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9"
 
@@ -217,6 +219,10 @@ def expected_options(build_kind):
     options = {"Hash": ("spin", 16, 1, hash_max), "Clear Hash": ("button", None, None, None),
                "MultiPV": ("spin", 1, 1, 256), "UCI_Elo": ("spin", 1500, 1230, 2240),
                "UCI_LimitStrength": ("check", False, None, None),
+               "UCI_Chess960": ("check", False, None, None),
+               "UCI_ShowWDL": ("check", False, None, None),
+               "UCI_AnalyseMode": ("check", False, None, None),
+               "Move Overhead": ("spin", 0, 0, 5000),
                "Threads": ("spin", 1, 1, 256),
                "BookFile": ("string", "<empty>", None, None),  # no book in a fresh folder
                "LogFile": ("string", "vexchess.log", None, None)}
@@ -300,6 +306,30 @@ def case_mates(engine, summary):
                 after.push(move)
             check(len(pv) == 3 and after.is_checkmate(), "%s: PV %r does not mate" % (fen, pv))
         summary.append("%s: %s, best %s" % (fen, score, best.move))
+
+
+def case_insight(engine, summary):
+    """What an analysis pane shows: the search's extent, the table's filling, the chances of
+    the score, and a score for a position already over."""
+    engine.configure({"UCI_ShowWDL": True})
+    board = chess.Board(MIDDLEGAME)
+    info = guarded(engine, "analyse INFO_ALL", HANG_MARGIN, lambda: engine.analyse(
+        board, chess.engine.Limit(depth=6), info=chess.engine.INFO_ALL))
+    check(info.get("seldepth", 0) >= 6 and 0 <= info.get("hashfull", -1) <= 1000,
+          "INFO_ALL: seldepth and hashfull: %r" % info)
+    wdl = info.get("wdl")
+    check(wdl is not None and wdl.relative.total() == 1000, "INFO_ALL: wdl %r" % wdl)
+    summary.append("INFO_ALL depth 6: seldepth %s, hashfull %s, wdl %s" % (
+        info.get("seldepth"), info.get("hashfull"), wdl and (wdl.relative.wins, wdl.relative.draws, wdl.relative.losses)))
+    for fen, score, chances in ((MATED_POSITION, chess.engine.Mate(0), (0, 0, 1000)),
+                                (STALEMATE_POSITION, chess.engine.Cp(0), (0, 1000, 0))):
+        info = guarded(engine, "analyse " + fen, HANG_MARGIN, lambda: engine.analyse(
+            chess.Board(fen), chess.engine.Limit(depth=4), info=chess.engine.INFO_ALL))
+        seen = info.get("score")
+        check(seen is not None and seen.relative == score, "%s: score %r" % (fen, seen))
+        check(info.get("wdl") is not None and (info["wdl"].relative.wins, info["wdl"].relative.draws, info["wdl"].relative.losses) == chances,
+              "%s: wdl %r" % (fen, info.get("wdl")))
+    engine.configure({"UCI_ShowWDL": False})
 
 
 def case_infinite(engine, summary):
@@ -532,6 +562,7 @@ def main():
             ("options", lambda engine, directory: case_options(engine, directory, build_kind)),
             ("analyse", lambda engine, directory: case_analyse(engine, summary)),
             ("mates", lambda engine, directory: case_mates(engine, summary)),
+            ("insight", lambda engine, directory: case_insight(engine, summary)),
             ("infinite", lambda engine, directory: case_infinite(engine, summary))])
         # A fresh engine: the one line it finds depends on what its table holds.
         run_with_engine(vexchess, os.path.join(work, "lines"), "vexchess (lines)", [

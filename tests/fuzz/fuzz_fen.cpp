@@ -62,7 +62,9 @@ void Exercise(Board& b, const char* text) {
     Move m = legal.moves[i].move;
     char san[MoveSANSize], lan[MoveLANSize];
     MoveToSAN(b, m, san);
-    MoveToLAN(m, lan);
+    // Coordinates as the protocols write them: in Chess960 castling is the king taking its
+    // rook, as the king's own square pair may also be a plain king move.
+    MoveToCoordinate(b, m, lan);
     Check(strlen(san) < MoveSANSize && strlen(lan) < MoveLANSize, "move text too long", text);
     if (valid) Check(BoardIsEqual(before, b) == 0, "MoveToSAN changed the board", text);
     BoardCopy(b, before);

@@ -1,6 +1,7 @@
 // PGN text of any shape through the game reader: every call must make progress and end its
 // messages with a line break, every game read must hold only legal moves within the
-// record, and a game read whole must read back the same from the text GameToString writes.
+// record, and a game read whole must read back the same from the text GameToString writes:
+// its tags, comments and moves.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "files/pgn.h"
 #include "files/pgn_write.h"
 #include "moves/generate.h"
@@ -52,31 +54,33 @@ bool SameText(const char* a, const char* b) {
   return strcmp(a, b) == 0;
 }
 
-// 1 when every variation in the text is closed (brackets in comments do not count). A
-// variation left open at the next game's tags reads back differently.
-bool VariationsClosed(const char* text) {
-  int depth = 0;
-  for (const char* p = text; p && *p; p++) {
-    if (*p == '{') {
-      while (*p && *p != '}') p++;
-      if (!*p) return false;
-    } else if (*p == ';' && depth > 0) {
-      while (*p && *p != '\n') p++;
-      if (!*p) return false;
-    } else if (*p == '(') {
-      depth++;
-    } else if (*p == ')') {
-      depth--;
-    }
+// The named tags read back as they were read. An absent date or player is written as
+// today's date or as the engine and the user, so only one that was read is compared.
+void CheckNamedTags(const Game& g, const Game& back) {
+  struct Field {
+    const char* name;
+    const char* read;
+    const char* read_back;
+    bool written_when_absent;
+  } fields[] = {
+      {"Event", g.event, back.event, false},
+      {"Site", g.site, back.site, false},
+      {"Date", g.date, back.date, true},
+      {"Round", g.round, back.round, false},
+      {"White", g.white, back.white, true},
+      {"Black", g.black, back.black, true},
+      {"WhiteTitle", g.white_title, back.white_title, false},
+      {"BlackTitle", g.black_title, back.black_title, false},
+  };
+  for (const Field& f : fields) {
+    if (!f.read && f.written_when_absent) continue;
+    if (SameText(f.read, f.read_back)) continue;
+    fprintf(stderr, "fuzz_pgn: %s [%s]\n  read back as [%s]\n", f.name, f.read ? f.read : "(none)",
+            f.read_back ? f.read_back : "(none)");
+    Check(false, "named tag differs");
   }
-  return depth == 0;
-}
-
-bool AllVariationsClosed(const Game& g) {
-  if (!VariationsClosed(g.comment)) return false;
-  for (int i = 0; i < g.end_ply - g.start_ply; i++)
-    if (!VariationsClosed(g.moves[i].comment)) return false;
-  return true;
+  Check(back.white_elo == g.white_elo && back.black_elo == g.black_elo, "rating differs");
+  Check(back.result == g.result, "result differs");
 }
 
 // The written text of a game read whole gives back its moves and texts.
@@ -92,10 +96,18 @@ void CheckRoundTrip(const Game& g) {
   Check(again.start_ply == g.start_ply && again.end_ply == g.end_ply, "ply range differs");
   Check(SameText(again.fen, g.fen), "start position differs");
   Check(SameText(again.comment, g.comment), "game comment differs");
-  // A game from a set-up position gains a SetUp tag unless it had one.
+  CheckNamedTags(g, again);
+  // A Chess960 game gains a Variant tag unless it had one, and a game from a set-up position
+  // a SetUp tag; they are written before the tags read.
   std::string tags = g.other_tags ? g.other_tags : "";
-  if (!SameText(g.fen, GAME_START_FEN) && tags.find("[SetUp ") == std::string::npos)
-    tags = "[SetUp \"1\"]\n" + tags;
+  Board start;
+  BoardFromFen(start, g.fen ? g.fen : GAME_START_FEN);
+  const bool chess960 = start.chess960 != 0;
+  std::string added;
+  if (chess960 && tags.find("[Variant ") == std::string::npos) added += "[Variant \"Chess960\"]\n";
+  if ((chess960 || !SameText(g.fen, GAME_START_FEN)) && tags.find("[SetUp ") == std::string::npos)
+    added += "[SetUp \"1\"]\n";
+  tags = added + tags;
   const std::string read_back = again.other_tags ? again.other_tags : "";
   if (tags != read_back)
     fprintf(stderr, "fuzz_pgn: tags [%s]\n  read back as [%s]\n", tags.c_str(), read_back.c_str());
@@ -137,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(output_size == 0 || output[output_size - 1] == '\n', "message without its line break");
     if (result == PGN_SCAN_END) break;
     CheckMoves(game);
-    if (result == PGN_SCAN_COMPLETE && AllVariationsClosed(game)) CheckRoundTrip(game);
+    if (result == PGN_SCAN_COMPLETE) CheckRoundTrip(game);
   }
   PGNScannerFree(scanner);
   fclose(file);
