@@ -320,7 +320,8 @@ TEST(UciLines, TheInterfaceIsTold) {
       {"setoption name UCI_ShowWDL value true\nposition fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\n",
        "go depth 2", {"info depth 0 score cp 0 wdl 0 1000 0\nbestmove 0000\n"}, {}},
       {"position startpos\n", "go depth 3", {}, {"currmove"}},
-      {"position startpos\n", "go movetime 3000", {"info currmove ", " currmovenumber 1\n"}, {}},
+      // Which root move is the first to start after a second depends on the machine's speed.
+      {"position startpos\n", "go movetime 3000", {"\ninfo currmove ", " currmovenumber "}, {}},
       {"setoption name UCI_AnalyseMode value true\nposition startpos\n", "go depth 2",
        {"bestmove "}, {"info string"}},
   };
