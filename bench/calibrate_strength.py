@@ -5,6 +5,7 @@ engines, and fits their ratings. Not part of CI: a useful run takes hours.
 usage:
   calibrate_strength.py play VEXCHESS RESULTS PAIR... [--games N] [--parallel P]
   calibrate_strength.py report RESULTS
+  calibrate_strength.py scale RESULTS...
 
 A PAIR is PLAYER,PLAYER: "vex:ELO" (vexchess with UCI_LimitStrength and UCI_Elo ELO; the
 level that ELO stands for is the one the table in search/strength.cpp gives it at the time),
@@ -18,6 +19,12 @@ win and half a loss) with Fairy-Max anchored at 1950, and prints for each pair t
 the score and the rating difference it measures, and for each player its fitted rating with
 a 95% margin.
 
+"scale" fits the rating of a level as a smooth curve, a + b*(L-15) + c*(L-15)^2, to the games
+of every level the records name (each record keeps the level its UCI_Elo stood for when it
+was played, so games played under different tables combine), with the other players' ratings
+free and Fairy-Max anchored; it prints the curve at the levels of a new table. A curve over
+all levels is far steadier than one rating per level from a few games each.
+
 Needs python-chess (PYTHONPATH or ../shared/clients/python-chess next to the project).
 """
 import concurrent.futures
@@ -25,6 +32,7 @@ import json
 import math
 import os
 import queue
+import re
 import shutil
 import subprocess
 import sys
@@ -62,6 +70,32 @@ OPENINGS = [
 ]
 
 write_lock = threading.Lock()
+
+
+def read_scale():
+    """The level-to-rating table in search/strength.cpp, as the binary being played uses it."""
+    path = os.path.join(HERE, "..", "search", "strength.cpp")
+    with open(path) as f:
+        text = f.read()
+    block = text[text.index("kScale[] = {"):]
+    block = block[:block.index("};")]
+    return [(float(a), float(b)) for a, b in re.findall(r"\{([\d.]+), ([\d.]+)\}", block)]
+
+
+def level_of(elo, table):
+    """The level a rating stands for: the interpolation search/strength.cpp makes."""
+    if elo <= table[0][1]:
+        return table[0][0]
+    for (la, ea), (lb, eb) in zip(table, table[1:]):
+        if elo <= eb:
+            return la + (elo - ea) * (lb - la) / (eb - ea)
+    return 20.0
+
+
+def player_level(player, table):
+    if player.startswith("vex:") and player != "vex:full":
+        return round(level_of(int(player[4:]), table), 3)
+    return None
 
 
 class XboardEngine:
@@ -215,7 +249,9 @@ def play_game(white, black, index, results):
             except Exception:
                 engine.close()
         shutil.rmtree(work, ignore_errors=True)
+    table = read_scale()
     record = {"white": white, "black": black, "result": result, "reason": reason,
+              "white_level": player_level(white, table), "black_level": player_level(black, table),
               "plies": board.ply(), "opening": index % len(OPENINGS),
               "moves": [move.uci() for move in board.move_stack]}
     with write_lock:
@@ -240,9 +276,11 @@ def play(args):
         else:
             pairs.append(tuple(word.split(",")))
     jobs = []
+    # Game i plays opening i % len(OPENINGS); the colours swap every game and every round of
+    # openings, so that each opening is played from both sides.
     for i in range(games):
         for a, b in pairs:
-            jobs.append((a, b, i) if i % 2 == 0 else (b, a, i))
+            jobs.append((a, b, i) if (i + i // len(OPENINGS)) % 2 == 0 else (b, a, i))
     with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
         for future in [pool.submit(play_game, w, b, i, results) for w, b, i in jobs]:
             future.result()
@@ -331,11 +369,87 @@ def report(args):
         print("fault: %s" % json.dumps(r))
 
 
+def solve(matrix, vector):
+    """Gaussian elimination with partial pivoting, for the few unknowns of a fit."""
+    n = len(vector)
+    a = [row[:] + [vector[i]] for i, row in enumerate(matrix)]
+    for col in range(n):
+        pivot = max(range(col, n), key=lambda r: abs(a[r][col]))
+        a[col], a[pivot] = a[pivot], a[col]
+        for r in range(n):
+            if r != col and a[col][col] != 0:
+                f = a[r][col] / a[col][col]
+                a[r] = [x - f * y for x, y in zip(a[r], a[col])]
+    return [a[i][n] / a[i][i] for i in range(n)]
+
+
+def inverse(matrix):
+    n = len(matrix)
+    columns = [solve(matrix, [1.0 if i == j else 0.0 for i in range(n)]) for j in range(n)]
+    return [[columns[j][i] for j in range(n)] for i in range(n)]
+
+
+def scale(paths):
+    """Newton's method on the likelihood; every rating is linear in the unknowns."""
+    records = []
+    for path in paths:
+        records += [r for r in load(path) if r["result"] in ("1-0", "0-1", "1/2-1/2")]
+    others = sorted({p for r in records for p in (r["white"], r["black"])
+                     if not p.startswith("vex:") and p != ANCHOR[0]})
+    names = ["a", "b", "c"] + others
+    k = math.log(10) / 400.0
+
+    def design(player, level):
+        x = [0.0] * len(names)
+        if level is not None:
+            x[0], x[1], x[2] = 1.0, level - 15.0, (level - 15.0) ** 2
+        elif player != ANCHOR[0]:
+            x[names.index(player)] = 1.0
+        return x
+
+    games = []
+    for r in records:
+        if "vex:full" in (r["white"], r["black"]):
+            continue
+        xw = design(r["white"], r.get("white_level"))
+        xb = design(r["black"], r.get("black_level"))
+        offset = (ANCHOR[1] if r["white"] == ANCHOR[0] else 0) - (
+            ANCHOR[1] if r["black"] == ANCHOR[0] else 0)
+        points = {"1-0": 1.0, "0-1": 0.0, "1/2-1/2": 0.5}[r["result"]]
+        games.append(([u - v for u, v in zip(xw, xb)], offset, points))
+    theta = [1700.0, 80.0, 0.0] + [1500.0] * len(others)
+    for _ in range(50):
+        grad = [0.0] * len(names)
+        hess = [[1e-9 if i == j else 0.0 for j in range(len(names))] for i in range(len(names))]
+        for d, offset, points in games:
+            diff = sum(u * t for u, t in zip(d, theta)) + offset
+            p = 1.0 / (1.0 + math.exp(-k * diff))
+            for i in range(len(names)):
+                grad[i] += (points - p) * k * d[i]
+                for j in range(len(names)):
+                    hess[i][j] += p * (1 - p) * k * k * d[i] * d[j]
+        step = solve(hess, grad)
+        theta = [t + s for t, s in zip(theta, step)]
+        if max(abs(s) for s in step) < 1e-6:
+            break
+    cov = inverse(hess)
+    print("%d games; rating(L) = %.1f + %.2f*(L-15) + %.3f*(L-15)^2" % (len(games), *theta[:3]))
+    for name, value, i in zip(others, theta[3:], range(3, len(names))):
+        print("%-10s %6.0f +- %.0f" % (name, value, 1.96 * math.sqrt(cov[i][i])))
+    for level in (0, 2.5, 5, 7.5, 9.3, 10, 12.5, 15, 17.5, 19.3, 20):
+        x = [1.0, level - 15.0, (level - 15.0) ** 2]
+        value = sum(u * t for u, t in zip(x, theta))
+        var = sum(x[i] * x[j] * cov[i][j] for i in range(3) for j in range(3))
+        print("level %5.1f %6.0f +- %.0f" % (level, value, 1.96 * math.sqrt(var)))
+
+
 def main():
     if len(sys.argv) >= 4 and sys.argv[1] == "play":
         play(sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == "report":
         report(sys.argv[2:])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "scale":
+        scale(sys.argv[2:])
     else:
         print(__doc__)
         return 1
