@@ -89,7 +89,7 @@ def level_of(elo, table):
     for (la, ea), (lb, eb) in zip(table, table[1:]):
         if elo <= eb:
             return la + (elo - ea) * (lb - la) / (eb - ea)
-    return 20.0
+    return table[-1][0]
 
 
 def player_level(player, table):

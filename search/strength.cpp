@@ -17,18 +17,17 @@ constexpr double kLevelMax = 20.0;
 // Seconds beyond which an aim is no clock but a search that ends by "stop".
 constexpr double kStrengthWaitMost = 100000.0;
 
-// Measured rating of each level, in rising order: bench/calibrate_strength.py, 156 games at
-// 40 moves in 20 seconds between levels and against Fairy-Max (1950) and stockfish at skill
-// level 0, fitted together; 95% margins from 128 (levels 5 and 10) to 352 (level 20). The
-// ratings a player may ask for (kStrengthEloMin..kStrengthEloMax) lie from about level 9.3
-// to about level 19.3: the levels below play weaker than any rating offered.
+// Measured rating of each level, in rising order: bench/calibrate_strength.py at 40 moves in
+// 20 seconds, levels against each other, Fairy-Max (1950) and stockfish at skill level 0,
+// fitted as one smooth curve of the level (see "scale" there). The ratings a player may ask
+// for (kStrengthEloMin..kStrengthEloMax) lie from about level 10.5 to about level 20.2;
+// levels from 20 up search one line, a level above 20 with a larger node budget.
 struct ScalePoint {
   double level;
   double elo;
 };
 const ScalePoint kScale[] = {
-    {0, 676},     {2.5, 769},   {5, 1021},    {7.5, 1087}, {10, 1288},
-    {12.5, 1516}, {15, 1745},   {17.5, 1853}, {20, 2389},
+    {9.3, 1093}, {10, 1173}, {12.5, 1449}, {15, 1716}, {17.5, 1973}, {20, 2220}, {21, 2316},
 };
 constexpr int kScalePoints = sizeof kScale / sizeof kScale[0];
 
@@ -41,7 +40,7 @@ double StrengthLevel(int elo) {
       const ScalePoint& b = kScale[i];
       return a.level + (elo - a.elo) * (b.level - a.level) / (b.elo - a.elo);
     }
-  return kLevelMax;
+  return kScale[kScalePoints - 1].level;
 }
 
 uint64_t random_state = 0;
@@ -61,7 +60,7 @@ StrengthPlan StrengthPlanFor(int elo) {
   if (elo <= 0) return StrengthPlan{0, 1, 0};
   const double level = StrengthLevel(elo);
   const double nodes = 400.0 * pow(1.4, level);
-  const int margin = static_cast<int>(10.0 * (kLevelMax - level));
+  const int margin = level < kLevelMax ? static_cast<int>(10.0 * (kLevelMax - level)) : 0;
   return StrengthPlan{static_cast<unsigned long>(nodes), margin > 0 ? 4 : 1, margin};
 }
 
