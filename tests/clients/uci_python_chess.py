@@ -23,6 +23,8 @@ import tempfile
 import threading
 import time
 
+from client_common import CaseFailed, check, fail, failures, guarded, log_text, stop_engine
+
 SKIP = 77
 
 # Games: each side's clock and increment in seconds, and the ply count at which a game
@@ -42,19 +44,6 @@ MATED_POSITION = "3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1"
 STALEMATE_POSITION = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"
 MATED_IN_ONE = "k7/2K5/8/8/8/8/8/7R b - - 1 1"
 MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9"
-
-failures = []
-
-
-def fail(what):
-    failures.append(what)
-    print("FAIL: " + what, flush=True)
-
-
-def check(condition, what):
-    if not condition:
-        fail(what)
-    return condition
 
 
 # --- What the engines write and are sent, as python-chess logs it --------------------------
@@ -164,35 +153,6 @@ def check_game_table(directory, name):
     check(text in log_text(directory), "%s: the log lacks %r" % (name, text))
 
 
-def stop_engine(engine):
-    try:
-        engine.quit()
-    except chess.engine.EngineTerminatedError:
-        engine.close()  # closed already by a hang, or ended on its own
-
-
-def guarded(engine, what, seconds, call):
-    """Runs call(); after `seconds` the engine is closed, which ends the call with an error."""
-    hung = []
-
-    def end():
-        hung.append(True)
-        engine.close()
-
-    timer = threading.Timer(seconds, end)
-    timer.start()
-    try:
-        return call()
-    except (chess.engine.EngineError, chess.engine.EngineTerminatedError, TimeoutError) as e:
-        raise CaseFailed("%s: %s%s" % (what, "hung: " if hung else "", repr(e)))
-    finally:
-        timer.cancel()
-
-
-class CaseFailed(Exception):
-    pass
-
-
 def engine_complaints(directory):
     """Lines the engine logged about input it could not use."""
     path = os.path.join(directory, "vexchess.log")
@@ -201,11 +161,6 @@ def engine_complaints(directory):
     with open(path, errors="replace") as f:
         return [line.rstrip() for line in f
                 if " UCI: " in line and re.search(r"ignored|unknown|not used", line)]
-
-
-def log_text(directory):
-    with open(os.path.join(directory, "vexchess.log"), errors="replace") as f:
-        return f.read()
 
 
 # --- Cases --------------------------------------------------------------------------------

@@ -24,6 +24,8 @@ import tempfile
 import threading
 import time
 
+from client_common import CaseFailed, check, fail, failures, guarded, log_text, stop_engine
+
 SKIP = 77
 
 GAME_CLOCK = 10.0
@@ -42,19 +44,6 @@ POSITIONS = [None, MIDDLEGAME, ENDGAME, MATE_IN_TWO]  # None: the initial positi
 EXPECTED_WARNINGS = re.compile(
     r"Rejecting feature (reuse|sigterm)=0|Unexpected engine output: 'stat01: ")
 THINKING = re.compile(r"^\s*\d+\s+-?\d+\s+\d+\s+\d+(\s+\d+)*\s")
-
-failures = []
-
-
-def fail(what):
-    failures.append(what)
-    print("FAIL: " + what, flush=True)
-
-
-def check(condition, what):
-    if not condition:
-        fail(what)
-    return condition
 
 
 # --- What the engines write, as python-chess logs it ---------------------------------------
@@ -103,46 +92,12 @@ def watch_record(record):
 
 # --- Engines and calls that cannot hang ---------------------------------------------------
 
-class CaseFailed(Exception):
-    pass
-
-
 def start_engine(command, name, directory):
     os.makedirs(directory, exist_ok=True)
     engine = chess.engine.SimpleEngine.popen_xboard(command, cwd=directory, timeout=30.0)
     with names_lock:
         names[id(engine.protocol)] = name
     return engine
-
-
-def stop_engine(engine):
-    try:
-        engine.quit()
-    except chess.engine.EngineTerminatedError:
-        engine.close()
-
-
-def guarded(engine, what, seconds, call):
-    """Runs call(); after `seconds` the engine is closed, which ends the call with an error."""
-    hung = []
-
-    def end():
-        hung.append(True)
-        engine.close()
-
-    timer = threading.Timer(seconds, end)
-    timer.start()
-    try:
-        return call()
-    except (chess.engine.EngineError, chess.engine.EngineTerminatedError, TimeoutError) as e:
-        raise CaseFailed("%s: %s%s" % (what, "hung: " if hung else "", repr(e)))
-    finally:
-        timer.cancel()
-
-
-def log_text(directory):
-    with open(os.path.join(directory, "vexchess.log"), errors="replace") as f:
-        return f.read()
 
 
 def engine_complaints(directory):
