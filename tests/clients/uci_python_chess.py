@@ -23,9 +23,8 @@ import tempfile
 import threading
 import time
 
-from client_common import CaseFailed, check, fail, failures, guarded, log_text, stop_engine
-
-SKIP = 77
+from client_common import (CaseFailed, check, fail, failures, guarded, log_text, missing_status,
+                           python_chess_missing, stop_engine)
 
 # Games: each side's clock and increment in seconds, and the ply count at which a game
 # still going is adjudicated a draw.
@@ -495,15 +494,10 @@ def main():
         return 1
     vexchess, client_dir, build_kind = sys.argv[1:]
     vexchess = os.path.abspath(vexchess)  # the engines run in folders of their own
-    missing = None
-    if sys.version_info < (3, 8):
-        missing = "python-chess needs Python 3.8 or later"
-    elif not os.path.isdir(os.path.join(client_dir, "chess")):
-        missing = "python-chess is not in %s" % client_dir
+    missing = python_chess_missing(client_dir)
     if missing:
         print(missing)
-        return 1 if os.environ.get("VEX_REQUIRE_TESTDATA") is not None else SKIP
-    sys.path.insert(0, client_dir)
+        return missing_status()
     import chess
     import chess.engine
     logger = logging.getLogger("chess.engine")

@@ -24,9 +24,8 @@ import tempfile
 import threading
 import time
 
-from client_common import CaseFailed, check, fail, failures, guarded, log_text, stop_engine
-
-SKIP = 77
+from client_common import (CaseFailed, check, fail, failures, guarded, log_text, missing_status,
+                           python_chess_missing, stop_engine)
 
 GAME_CLOCK = 10.0
 GAME_INCREMENT = 0.1
@@ -291,15 +290,10 @@ def main():
         return 1
     vexchess, client_dir, build_kind = sys.argv[1:]
     vexchess = os.path.abspath(vexchess)
-    missing = None
-    if sys.version_info < (3, 8):
-        missing = "python-chess needs Python 3.8 or later"
-    elif not os.path.isdir(os.path.join(client_dir, "chess")):
-        missing = "python-chess is not in %s" % client_dir
+    missing = python_chess_missing(client_dir)
     if missing:
         print(missing)
-        return 1 if os.environ.get("VEX_REQUIRE_TESTDATA") is not None else SKIP
-    sys.path.insert(0, client_dir)
+        return missing_status()
     import chess
     import chess.engine
     logger = logging.getLogger("chess.engine")
