@@ -39,14 +39,14 @@ BookEntry* table_alloc(int bits) {
   return static_cast<BookEntry*>(calloc(size_t{1} << bits, sizeof(BookEntry)));
 }
 
-// Moves every entry into a table twice the size; false when it cannot be had.
-bool table_grow(BookRecord& book) {
+// Moves every entry into a new table of 2^bits slots; false when it cannot be had.
+bool table_rebuild(BookRecord& book, int bits) {
   BookEntry* old = book.table;
   const size_t old_size = size_t{1} << book.bits;
-  BookEntry* bigger = table_alloc(book.bits + 1);
-  if (!bigger) return false;
-  book.table = bigger;
-  book.bits += 1;
+  BookEntry* fresh = table_alloc(bits);
+  if (!fresh) return false;
+  book.table = fresh;
+  book.bits = bits;
   for (size_t i = 0; i < old_size; i++)
     if (!BookEntryEmpty(old[i])) *book_probe(book, old[i].key) = old[i];
   free(old);
@@ -129,18 +129,28 @@ int read_book(BookRecord& book, FILE* file) {
     BookEntry* e = book_probe(book, key);
     // A header that undercounts the positions must neither fill the table nor stop here.
     if (!e || (BookEntryEmpty(*e) && 20 * used > (uint64_t{19} << book.bits))) {
-      if (!table_grow(book)) {
+      if (!table_rebuild(book, book.bits + 1)) {
         BookClear(book);
         return BOOK_NO_MEMORY;
       }
       e = book_probe(book, key);
     }
-    if (BookEntryEmpty(*e)) used++;
+    const bool was_empty = BookEntryEmpty(*e);
+    if (was_empty) used++;
     e->key = key;
     e->wins = static_cast<uint16_t>(e->wins + get_be(rec, 2));
     e->losses = static_cast<uint16_t>(e->losses + get_be(rec + 2, 2));
     e->draws = static_cast<uint16_t>(e->draws + get_be(rec + 4, 2));
-    if (BookEntryEmpty(*e)) used--;  // a record of key 0 without games
+    if (BookEntryEmpty(*e)) {
+      // Key 0 without games reads as an empty slot. When the counts of a key-0 entry wrap
+      // back to 0, the slot empties in the middle of other keys' probe paths, which would
+      // then end there: the entries are placed again.
+      used--;
+      if (!was_empty && !table_rebuild(book, book.bits)) {
+        BookClear(book);
+        return BOOK_NO_MEMORY;
+      }
+    }
     book.count++;
   }
   return BOOK_OK;

@@ -197,6 +197,25 @@ TEST_F(BookLookupTest, WriteKeepsEveryPositionOnce) {
   EXPECT_EQ(got, want);
 }
 
+// Key 0 with no games is an empty slot: a key-0 entry whose counts wrap back to 0 must not
+// leave a gap in the probe path of a key placed after it, or that key's next record would
+// take the gap as a second entry of its own (and write the position twice).
+TEST_F(BookLookupTest, KeyZeroThatWrapsToNoGamesLeavesNoGap) {
+  const uint64_t behind = uint64_t{1} << 40;  // the same first slot as key 0
+  const std::vector<Record> records = {{1, 0, 0, 0}, {5, 0, 0, behind}, {65535, 0, 0, 0},
+                                       {2, 0, 0, behind}};
+  MoveList list;
+  ASSERT_EQ(query_start(book_bytes(4, records), list), BOOK_OK);
+  const BookEntry* e = BookLookup(book_, behind);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->wins, 7);
+  ASSERT_EQ(BookWrite(book_, "copy.dat"), BOOK_OK);
+  const std::vector<Record> written = parse_records(read_file("copy.dat"));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].key, behind);
+  EXPECT_EQ(written[0].wins, 7);
+}
+
 // The engine's choice: best is the first of the highest scores above 0, random draws by
 // score, and moves scored 0 are never chosen.
 TEST_F(BookLookupTest, EnginePicksBestOrByScore) {
