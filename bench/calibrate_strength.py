@@ -41,11 +41,11 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-for candidate in (os.path.join(HERE, "..", "..", "shared", "clients", "python-chess"),
-                  "/work/shared/clients/python-chess"):
-    if os.path.isdir(os.path.join(candidate, "chess")):
-        sys.path.insert(0, candidate)
-        break
+# python-chess from the shared clients beside the project; the other bench scripts get it
+# from here, by importing this one.
+CLIENTS = os.path.join(HERE, "..", "..", "shared", "clients", "python-chess")
+if os.path.isdir(os.path.join(CLIENTS, "chess")):
+    sys.path.insert(0, CLIENTS)
 import chess  # noqa: E402
 import chess.engine  # noqa: E402
 

@@ -18,17 +18,12 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-for candidate in (os.path.join(HERE, "..", "..", "shared", "clients", "python-chess"),
-                  "/work/shared/clients/python-chess"):
-    if os.path.isdir(os.path.join(candidate, "chess")):
-        sys.path.insert(0, candidate)
-        break
+sys.path.insert(0, HERE)
+from calibrate_strength import OPENINGS  # noqa: E402  (puts python-chess on the path)
 import chess  # noqa: E402
 
 VALUE = {chess.PAWN: 1, chess.KNIGHT: 3, chess.BISHOP: 3, chess.ROOK: 5, chess.QUEEN: 9,
          chess.KING: 0}
-sys.path.insert(0, HERE)
-from calibrate_strength import OPENINGS  # noqa: E402
 
 
 def material(board, side):

@@ -36,16 +36,10 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-for candidate in (os.path.join(HERE, "..", "..", "shared", "clients", "python-chess"),
-                  "/work/shared/clients/python-chess"):
-    if os.path.isdir(os.path.join(candidate, "chess")):
-        sys.path.insert(0, candidate)
-        break
+sys.path.insert(0, HERE)
+from calibrate_strength import OPENINGS  # noqa: E402  (puts python-chess on the path)
 import chess  # noqa: E402
 import chess.engine  # noqa: E402
-
-sys.path.insert(0, HERE)
-from calibrate_strength import OPENINGS  # noqa: E402
 
 MOVES_PER_PERIOD = 40
 PLIES_MAX = 300

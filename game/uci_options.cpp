@@ -70,8 +70,6 @@ long hash_mb = kHashDefault;  // the size last set
 bool ponder_on = false;       // the interface may send "go ponder"; nothing else follows
 bool limit_strength = false;  // UCI_LimitStrength: play at uci_elo
 long uci_elo = 1500;
-bool show_wdl = false;        // UCI_ShowWDL: "wdl" in the thinking lines
-bool analyse_mode = false;    // UCI_AnalyseMode: logged; the search is the same
 long move_overhead = 0;       // milliseconds off every clock figure
 constexpr long kMoveOverheadMax = 5000;
 
@@ -244,11 +242,10 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
     limit_strength = UciCheckValue(value) == 1;
     UciSetStrength();
   } else if (o.kind == UciShowWdl) {
-    show_wdl = UciCheckValue(value) == 1;
-    ShowLineSetWdl(show_wdl);
+    ShowLineSetWdl(UciCheckValue(value) == 1);
   } else if (o.kind == UciAnalyseMode) {
-    analyse_mode = UciCheckValue(value) == 1;
-    Log("UCI: analyse mode %s: the search is the same\n", UciTruth(analyse_mode));
+    // Accepted and logged: the search is the same for analysis.
+    Log("UCI: analyse mode %s: the search is the same\n", UciTruth(UciCheckValue(value) == 1));
   } else {
     vexchess_set_option(o.registry, UciTruth(UciCheckValue(value)));
   }

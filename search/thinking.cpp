@@ -59,12 +59,9 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
   const int score = kind == ShowFinal ? stats.root_score
                     : kind == ShowFailLow ? data.alpha
                                           : data.score;
-  char head[64];
-  int n = snprintf(head, sizeof head, "depth %d score ", data.depth);
-  const int score_at = n;
-  n += ShowUciScore(head + n, sizeof head - n, score);
+  char score_text[32];
+  ShowUciScore(score_text, sizeof score_text, score);
   const char* bound = kind == ShowFailLow ? " upperbound" : kind == ShowFailHigh ? " lowerbound" : "";
-  snprintf(head + n, sizeof head - n, "%s", bound);
   char pv[MoveSeqTextSize];
   pv[0] = '\0';
   if (kind != ShowFailLow) {
@@ -77,7 +74,7 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
     MoveSeqToLegalLAN(board, whole ? data.root_pv : first, pv);
   }
   char key[MoveSeqTextSize + 64];
-  snprintf(key, sizeof key, "%s|%s", head, pv);
+  snprintf(key, sizeof key, "%d %s%s|%s", data.depth, score_text, bound, pv);
   if (kind == ShowFinal && strcmp(key, last) == 0) return;
   memcpy(last, key, sizeof last);
   const unsigned long nodes = stats.nodes + stats.qnodes + HelpersNodes();
@@ -85,9 +82,8 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
   const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
   char wdl[48];
   ShowUciWdl(wdl, sizeof wdl, board, score);
-  head[n] = '\0';  // the score without its bound: the words between come after it
   OutputRaw("info depth %d seldepth %d score %s%s%s time %ld nodes %lu nps %lu hashfull %d%s%s\n",
-            data.depth, ShowSeldepth(data), head + score_at, wdl, bound, static_cast<long>(ms),
+            data.depth, ShowSeldepth(data), score_text, wdl, bound, static_cast<long>(ms),
             nodes, nps, TTableHashfull(TTable), pv[0] ? " pv " : "", pv);
 }
 
