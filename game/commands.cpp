@@ -93,6 +93,12 @@ const CommandRow search_answers[] = {
 void parse_input() {
   // The echo is cut so that the log line always keeps its closing mark and newline.
   Log("parse_input() called, inputstr = *%.*s*\n", REPLY_ECHO_MAX, inputstr);
+  // Its first 4095 bytes are not the line that was sent: nothing of it is carried out.
+  if (input_line_too_long()) {
+    input_refuse_long_line();
+    inputstr[0] = '\0';
+    return;
+  }
   split_command();
   const CommandRow* row = command_find(commands, token[0]);
   if (row != nullptr)

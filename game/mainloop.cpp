@@ -48,6 +48,7 @@ static bool MainLoopStartsUci() {
   while (isspace(static_cast<unsigned char>(*word))) word++;
   if (*word == '\0') return false;
   first_command = false;
+  if (input_line_too_long()) return false;  // refused as any line too long
   return tokeneq(word, "uci");
 }
 

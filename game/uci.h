@@ -50,8 +50,10 @@ struct UciGo {
 // end of input.
 void UciMain();
 
-// Fills `line` from `text`.
-void UciLineSet(UciLine& line, const char* text);
+// Fills `line` from the text of a line that had `bytes` bytes as it was read (the newline and
+// any NUL bytes counted): a line of UCI_LINE_MAX bytes or more, or of more than UCI_WORDS_MAX
+// words, is not whole.
+void UciLineSet(UciLine& line, const char* text, size_t bytes);
 // Acts on one line; a "go" is only read here and left for UciSearchPending.
 void UciCommand(UciLine& line);
 // True when a "go" waits to be searched.
@@ -84,12 +86,15 @@ void UciShowOptions();
 void UciOptionsStart();
 // "readyok".
 void UciReady();
-// Keeps a line (or a piece of one) that came during a search for the loop to carry out once
-// the search has ended; false when the backlog is full.
-bool UciKeepLine(const char* piece);
-// Called once for every piece the input thread hands over: true when it continues a line
-// whose piece before it filled the buffer.
-bool UciPieceContinues(const char* piece);
+// Keeps the waiting piece of input for the loop to carry out once the search has ended: a
+// line's first piece, and the pieces after it while its first one was kept. When the backlog
+// is full the line is dropped whole (counted for UciReportDropped) and the search goes on.
+void UciKeepLine(const char* piece);
+// The waiting piece starts a line that is answered at once, not kept: the rest of the line,
+// if it has more pieces, is read past.
+void UciLineNotKept();
+// Tells the interface how many lines were dropped since the last report, if any.
+void UciReportDropped();
 // True when no line waits in the backlog.
 bool UciBacklogEmpty();
 // What a running search does with a line that comes (see SearchSetKeeper).

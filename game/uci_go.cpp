@@ -1,5 +1,6 @@
 // The "go" command: its limits mapped onto the engine's clock fields, the search, pondering
 // until "ponderhit", and the "bestmove" answer.
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,7 @@ constexpr long long kUciNumberMax = 1000000000000LL;
 // The search a "go" started: kept while it runs, for "ponderhit".
 struct UciRun {
   bool pending;         // a "go" waits to be searched
+  int perft_depth;      // the "go" is a "go perft" of this depth; 0: a search
   UciGo go;
   Board root;           // the position searched
   SearchParams params;  // the limits handed to the search
@@ -157,20 +159,21 @@ void UciBestMove(const Board& board, Move best, Move ponder) {
 
 // The search has ended before "stop" or "ponderhit": the answer waits for one of them.
 // "isready" is answered; other lines are kept for after the answer, as during the search.
-// "quit", and a line that finds the backlog full, end the wait and are left for the loop.
+// "quit" ends the wait and is left for the loop.
 void UciWaitForEnd() {
   for (;;) {
     wait_for_input();
     char original[INPUT_MAX];
     const size_t length = input_copy(original);
-    const bool piece = UciPieceContinues(original);
+    const bool piece = input_piece_continues();
     split_input();
     memcpy(inputstr, original, length + 1);  // as it came: a piece of a long line stays one
     const bool ends = !piece && (tokeneq(token[0], "stop") || tokeneq(token[0], "ponderhit"));
     const bool ready = !piece && tokeneq(token[0], "isready");
-    if (ready) UciReady();
     if (!piece && tokeneq(token[0], "quit")) return;
-    if (!ends && !ready && !UciKeepLine(original)) return;
+    UciLineNotKept();
+    if (ready) UciReady();
+    if (!ends && !ready) UciKeepLine(original);
     input_wakeup();
     if (ends) return;
   }
@@ -216,12 +219,16 @@ const CommandRow uci_search_answers[] = {
 // ends the search and the lines kept before it are carried out quickly, each search ending
 // at it too. The end of input ends the search when nothing waits before it; otherwise the
 // kept lines are carried out as a script would have them, each search to its own end (one
-// without an end ends at once), and then the run ends. When the backlog is full the search
-// ends and leaves the line for the loop. The pieces of a long line after its first are kept
+// without an end ends at once), and then the run ends. When the backlog is full the line is
+// dropped and the search goes on. The pieces of a long line after its first are kept with it,
 // whatever they start with.
 SearchLineFate UciLineDuringSearch(const char* line) {
   static bool script_end = false;  // the end of input waits behind kept lines
-  if (UciPieceContinues(line)) return UciKeepLine(line) ? SearchLineKept : SearchLineEnds;
+  if (input_piece_continues()) {
+    UciKeepLine(line);
+    return SearchLineKept;
+  }
+  UciLineNotKept();
   const char* word = token[0];
   if (tokeneq(word, "isready") || tokeneq(word, "ponderhit")) return SearchLineUsual;
   // Done with here: a "stop" left waiting would end the searches of the lines kept before it.
@@ -236,9 +243,8 @@ SearchLineFate UciLineDuringSearch(const char* line) {
     }
     return UciBacklogEmpty() ? SearchLineUsual : SearchLineEnds;
   }
-  if (UciKeepLine(line)) return SearchLineKept;
-  Log("UCI: the search ends for: %.*s\n", UCI_ECHO_MAX, line);
-  return SearchLineEnds;
+  UciKeepLine(line);
+  return SearchLineKept;
 }
 
 // A word that starts a "go" limit of its own.
@@ -296,16 +302,69 @@ void UciReadGo(const UciLine& line, UciGo& go) {
   }
 }
 
-// "go perft N": the leaf count of the legal-move tree at depth N, answered at once.
+// Depths "go perft" takes: a deeper count runs for minutes.
+constexpr long long kUciPerftDepthMax = 7;
+
+// "go perft N" with a depth from 1 to kUciPerftDepthMax, on a position the engine has: the
+// count waits for the loop like a search. Otherwise it is refused at once, and answered with
+// a count of 0 as a stopped count is, so that every "go perft" gets its line.
 void UciGoPerft(const UciLine& line) {
+  const char* word = line.count >= 3 ? line.words[2] : nullptr;
   long long depth = 0;
-  if (line.count < 3 || !UciNumber(line.words[2], 1, 7, &depth)) {
-    Log("UCI: go perft: a depth from 1 to 7 expected\n");
+  if (!UciNumber(word, LLONG_MIN, LLONG_MAX, &depth) || depth < 1 || depth > kUciPerftDepthMax) {
+    Log("UCI: go perft: a depth from 1 to %lld expected\n", kUciPerftDepthMax);
+    OutputRaw("info string go perft: a depth from 1 to %lld expected%s%.*s\n", kUciPerftDepthMax,
+              word != nullptr ? ", not " : "", UCI_ECHO_MAX, word != nullptr ? word : "");
+    OutputRaw("Nodes searched: 0\n");
     return;
   }
+  if (UciPositionLost()) {
+    Log("UCI: go perft: the last position was refused: no count\n");
+    OutputRaw("info string no position: the last position line was refused\n");
+    OutputRaw("Nodes searched: 0\n");
+    return;
+  }
+  uci_run.perft_depth = static_cast<int>(depth);
+  uci_run.pending = true;
+}
+
+bool perft_line_held = false;  // a line waits, unread, for the count's end
+
+// Asked while a count runs: a line that came is answered as a search answers it. "isready" is
+// answered, "stop" ends the count, "quit" ends it and is left for the loop, and the other
+// lines are kept for after it.
+bool UciPerftStops() {
+  if (perft_line_held || input_status.load(std::memory_order_acquire) == 0) return false;
+  char original[INPUT_MAX];
+  const size_t length = input_copy(original);
+  split_input();
+  const bool ready = tokeneq(token[0], "isready");
+  const SearchLineFate fate = UciLineDuringSearch(original);
+  if (fate == SearchLineHeld || fate == SearchLineEnds ||
+      (fate == SearchLineUsual && !ready && tokeneq(token[0], "quit"))) {
+    memcpy(inputstr, original, length + 1);  // left for the loop as it came
+    perft_line_held = fate == SearchLineHeld;
+    return !perft_line_held;
+  }
+  if (fate == SearchLineUsual && ready) UciReady();
+  input_wakeup();
+  return fate == SearchLineTaken;
+}
+
+// Runs the count the "go perft" asked for and answers it; a count that "stop" or "quit"
+// ended is answered 0, with a line that says so.
+void UciPerft(int depth) {
   Board board;
   BoardFromGame(board, Protocol.game, GAME_PLY_END);
-  OutputRaw("Nodes searched: %llu\n", (unsigned long long)Perft(board, (int)depth));
+  perft_line_held = false;
+  bool stopped = false;
+  const uint64_t nodes = PerftUntil(board, depth, UciPerftStops, &stopped);
+  UciReportDropped();
+  if (stopped) {
+    Log("UCI: go perft %d stopped\n", depth);
+    OutputRaw("info string go perft %d: stopped before its end, no count\n", depth);
+  }
+  OutputRaw("Nodes searched: %llu\n", stopped ? 0ULL : static_cast<unsigned long long>(nodes));
 }
 
 void UciGoCommand(const UciLine& line) {
@@ -313,6 +372,7 @@ void UciGoCommand(const UciLine& line) {
   UciGo go;
   UciReadGo(line, go);
   uci_run.go = go;
+  uci_run.perft_depth = 0;
   uci_run.pending = true;
 }
 
@@ -321,6 +381,7 @@ bool UciSearchPending() { return uci_run.pending; }
 void UciSearch() {
   UciRun& run = uci_run;
   run.pending = false;
+  if (run.perft_depth > 0) return UciPerft(run.perft_depth);
   Board board;
   BoardFromGame(board, Protocol.game, GAME_PLY_END);
   run.root = board;
@@ -354,5 +415,6 @@ void UciSearch() {
   }
   if (run.waiting) UciWaitForEnd();
   run.waiting = false;
+  UciReportDropped();
   UciBestMove(board, best, ponder);
 }

@@ -205,6 +205,12 @@ void SearchPollInput(const SearchData& data, SearchStats& stats) {
     line_held = true;
     return;
   }
+  // A line too long is refused whole; the search goes on.
+  if (input_line_too_long() && !FlagIsSet(FLAG_PONDERING)) {
+    input_refuse_long_line();
+    input_wakeup();
+    return;
+  }
   char original[INPUT_MAX];
   const size_t length = input_copy(original);
   split_input();

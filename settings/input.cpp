@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +33,12 @@ static std::atomic<bool> input_pieces_wanted{false};
 static std::atomic<unsigned> input_serial{0};
 // The waiting "quit" stands for the end of input, not for a line that was typed.
 static std::atomic<bool> input_ended{false};
+// What was measured of the waiting line (see input_length and the others); written by the
+// input thread before the line's status is raised.
+static size_t line_length = 0;
+static bool line_cut = false;         // filled the buffer without its newline
+static bool line_continues = false;   // the line before it was cut (pieces wanted)
+static bool line_too_long = false;    // cut, and its rest read past (no pieces wanted)
 static unsigned command_line = 0;  // the line the main loop carries out as a command
 static bool command_released = false;  // the command let its line go before its end
 static bool command_running = false;   // between input_command_begin and input_command_end
@@ -54,23 +61,58 @@ void getline_standard(const char* prompt) {
     fputs(prompt, stdout);
     fflush(stdout);
   }
-  const bool ended = fgets(inputstr, INPUT_MAX, stdin) == nullptr;
-  if (ended) strcpy(inputstr, "quit");
+  line_continues = line_cut;
+  // Read byte by byte: the count of what was read tells where the piece ends, whatever bytes
+  // it holds.
+  size_t length = 0;
+  flockfile(stdin);
+  while (length < static_cast<size_t>(INPUT_MAX - 1)) {
+    const int c = getc_unlocked(stdin);
+    if (c == EOF) break;
+    inputstr[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  funlockfile(stdin);
+  inputstr[length] = '\0';
+  const bool ended = length == 0;
+  if (ended) {
+    strcpy(inputstr, "quit");
+    length = strlen(inputstr);
+    line_continues = false;
+  }
+  line_length = length;
+  line_cut = length == static_cast<size_t>(INPUT_MAX - 1) && inputstr[length - 1] != '\n';
   input_ended.store(ended, std::memory_order_relaxed);
 }
 
 void input_want_pieces() { input_pieces_wanted.store(true, std::memory_order_relaxed); }
 
-// Reads past the rest of a line whose first piece filled the buffer; returns the bytes
-// dropped. The end of input met on the way is met again by the next read.
+// Reads past the rest of a line whose first piece filled the buffer, for a reader that takes
+// no pieces; returns the bytes dropped. The end of input met on the way is met again by the
+// next read. A line whose buffer holds all but its newline is whole.
 static long input_drop_rest() {
-  const size_t length = strlen(inputstr);
-  if (input_pieces_wanted.load(std::memory_order_relaxed) || length < INPUT_MAX - 1 ||
-      inputstr[length - 1] == '\n')
-    return 0;
+  line_too_long = false;
+  if (input_pieces_wanted.load(std::memory_order_relaxed) || !line_cut) return 0;
+  line_cut = false;
   long dropped = 0;
   for (int c = getc(stdin); c != EOF && c != '\n'; c = getc(stdin)) dropped++;
+  line_too_long = dropped > 0;
   return dropped;
+}
+
+size_t input_length() { return line_length; }
+bool input_piece_cut() { return line_cut; }
+bool input_piece_continues() { return line_continues; }
+bool input_line_too_long() { return line_too_long; }
+
+void input_refuse_long_line() {
+  const char* word = inputstr;
+  while (isspace(static_cast<unsigned char>(*word))) word++;
+  int length = 0;
+  while (length < INPUT_ECHO_MAX && word[length] != '\0' &&
+         !isspace(static_cast<unsigned char>(word[length])))
+    length++;
+  Output("Error (line too long): %.*s\n", length, word);
 }
 
 size_t input_copy(char* out) {
@@ -100,7 +142,7 @@ void* input_func(void*) {
     getline_standard(prompt);
     input_log_line();
     const long dropped = input_drop_rest();
-    if (dropped > 0) Log("Line too long: %ld more bytes dropped\n", dropped);
+    if (dropped > 0) Log("Line too long: %ld more bytes dropped, the line is refused\n", dropped);
     input_serial.fetch_add(1, std::memory_order_relaxed);
     input_status.store(1, std::memory_order_release);  // publishes the line to the poll
     pthread_cond_signal(&input_cond);
@@ -163,7 +205,7 @@ void input_command_end() {
 // The first word of the waiting line is "quit", and it was typed: at the end of input the
 // work in hand is finished first, as a script that ends after its command expects.
 static bool input_line_is_quit() {
-  if (input_ended.load(std::memory_order_relaxed)) return false;
+  if (input_ended.load(std::memory_order_relaxed) || line_too_long) return false;
   const char* p = inputstr;
   while (*p == ' ' || *p == '\t') p++;
   return strncmp(p, "quit", 4) == 0 && (p[4] == '\0' || p[4] == '\n' || p[4] == '\r' ||

@@ -9,8 +9,11 @@
 #include <atomic>
 #include <cstddef>
 
-// Bytes of inputstr; a longer line arrives in pieces of INPUT_MAX - 1 characters.
+// Bytes of inputstr; a longer line arrives in pieces of INPUT_MAX - 1 characters, or, for a
+// reader that does not join pieces, is read past and refused whole.
 constexpr int INPUT_MAX = 4096;
+// Characters of a refused line's first word that its answer repeats.
+constexpr int INPUT_ECHO_MAX = 200;
 
 // The current line, NUL-terminated, normally ending in its newline.
 extern char inputstr[INPUT_MAX];
@@ -39,6 +42,22 @@ void input_want_pieces();
 
 // Copies the line in inputstr, as it came, into `out` (INPUT_MAX bytes); returns its length.
 size_t input_copy(char* out);
+
+// What the input thread measured of the waiting line, valid while it waits. A NUL byte in a
+// line ends its text for the string functions, never the line: where a line ends is told by
+// these, not by the text.
+// Bytes read into inputstr, NUL bytes counted.
+size_t input_length();
+// With pieces wanted: the waiting piece filled the buffer without its newline, and the rest
+// of its line follows as the next piece.
+bool input_piece_cut();
+// With pieces wanted: the waiting piece is not the first of its line.
+bool input_piece_continues();
+// Without pieces wanted: the line was longer than the buffer. Its rest was read past, and
+// the line is refused whole (input_refuse_long_line) instead of being carried out cut.
+bool input_line_too_long();
+// Answers a line too long for the buffer: "Error (line too long): WORD" with its first word.
+void input_refuse_long_line();
 
 // Logs the line in inputstr with the "IN: " prefix, under the log's lock.
 void input_log_line();

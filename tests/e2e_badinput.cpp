@@ -45,27 +45,30 @@ TEST(BadInput, NulBytesEndTheLineText) {
   EXPECT_EQ(r.out, "pong a\nError (unknown command): \n");
 }
 
-TEST(BadInput, LongLineIsCutToItsFirstPiece) {
-  // 100 000 characters: the first 4095 are the line, the rest is dropped; the answer echoes
-  // the cut line and keeps its newline.
+TEST(BadInput, LongLineIsRefusedWhole) {
+  // 100 000 characters: the line is not carried out cut; the answer names its first word.
   std::string line(100000, 'x');
   RunResult r = run_lines(line + "\nping done\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Error (unknown command): " + std::string(4096 - 128, 'x') + "\npong done\n");
+  EXPECT_EQ(r.out, "Error (line too long): " + std::string(200, 'x') + "\npong done\n");
 
-  // The input log keeps the line as it was read, and says what was dropped.
+  // The input log keeps the line as far as it was read, and says what was dropped.
   std::vector<std::string> in = {"IN: " + std::string(4095, 'x')};
   for (const char* l : {"IN: ping done", "IN: ", "IN: quit"}) in.push_back(l);
   EXPECT_EQ(input_log(r.log()), in);
-  EXPECT_TRUE(contains(r.log(), "DEBUG: Line too long: 95905 more bytes dropped\n"));
+  EXPECT_TRUE(contains(r.log(), "DEBUG: Line too long: 95905 more bytes dropped, the line is refused\n"));
   EXPECT_TRUE(every_line_stamped(r.log()));
 }
 
 TEST(BadInput, WhatLiesPastTheBufferIsNeverACommand) {
-  // The rest of the line would be a command of its own: it is dropped.
-  std::string input = std::string(4094, ' ') + "xping 5\nping 6\n";
+  // The rest of the line would be a command of its own, and its start another: neither is
+  // carried out. A line whose buffer holds all but its newline is whole.
+  std::string input = std::string(4094, ' ') + "xping 5\nping 6\n" + "ping " +
+                      std::string(4090, '7') + "\n";
   RunResult r = run_lines(input);
-  EXPECT_EQ(r.out, "Error (unknown command): x\npong 6\n");
+  const std::string expected = "Error (line too long): x\npong 6\npong 7777777777";
+  EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+  EXPECT_EQ(r.out.find("Error", 1), std::string::npos) << r.out;
 }
 
 TEST(BadInput, NoFinalNewline) {
@@ -85,10 +88,9 @@ TEST(BadInput, TerminalPartialLastLine) {
 }
 
 TEST(BadInput, LongOptionLinesKeepTheirNewlines) {
-  // An unknown name that fills the buffer: the reply is cut, but keeps its newline, and the
-  // rest of the line is dropped.
-  std::string name(5000, 'x');
-  std::string value(5000, 'y');
+  // An unknown name longer than a reply holds: the reply is cut, but keeps its newline.
+  std::string name(4000, 'x');
+  std::string value(4000, 'y');
   RunResult r = run_lines("option " + name + "\noption GameFile = " + value + "\nping done\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Error (unknown option): " + std::string(4096 - 128, 'x') + "\n" +
@@ -101,4 +103,67 @@ TEST(BadInput, LongOptionLinesKeepTheirNewlines) {
   EXPECT_EQ(lines[i], "DEBUG: Setting GameFile to " + std::string(4096 - 128, 'y'));
   EXPECT_EQ(lines[i + 1], "DEBUG: input_status = 1");
   EXPECT_TRUE(every_line_stamped(r.log()));
+}
+
+namespace {
+
+// The from-square of the move in the "move X" line, or "".
+std::string moved_from(const std::string& out) {
+  const size_t at = out.rfind("move ");
+  return at == std::string::npos ? "" : out.substr(at + 5, 2);
+}
+
+}  // namespace
+
+// A NUL byte in a line longer than the buffer ends the line's text, never the line: the bytes
+// past the buffer are not a line of their own, in any mode.
+TEST(BadInput, NulInALongLineNeverMakesItsRestACommand) {
+  const std::string nul(1, '\0');
+  struct Case {
+    const char* mode;      // lines before the junk line
+    std::string junk;      // the line holding a NUL, longer than the buffer
+    const char* after;     // the lines after it
+    const char* expected;  // in the output
+  };
+  const Case cases[] = {
+      {"uci\n", "x" + nul + std::string(4093, 'A') + "position startpos moves e2e4\n",
+       "go perft 2\n", "Nodes searched: 400\n"},
+      {"uci\n", "junk" + nul + std::string(4090, 'A') + "quit\n", "isready\n", "readyok\n"},
+      {"xboard\nprotover 2\nsd 1\n", "x" + nul + std::string(4093, 'A') + "e2e4\n", "go\n",
+       "Error (line too long): x\n"},
+      {"xboard\n", "junk" + nul + std::string(4090, 'A') + "quit\n", "ping 1\n", "pong 1\n"},
+      {"sd 1\n", "x" + nul + std::string(4093, 'A') + "e2e4\n", "go\n",
+       "Error (line too long): x\n"},
+      {"", "junk" + nul + std::string(4090, 'A') + "quit\n", "ping 1\n", "pong 1\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_lines(c.mode + c.junk + c.after + "quit\n");
+    ASSERT_FALSE(r.timed_out) << c.mode << c.after;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, c.expected)) << c.mode << c.after << "\n" << r.out;
+    // The engine moves for White: no e2e4 was made from inside the junk line.
+    if (std::string(c.after) == "go\n") EXPECT_EQ(moved_from(r.out).substr(1), "1") << r.out;
+  }
+}
+
+// Outside UCI a line longer than the buffer is refused whole, aloud and in the log: its first
+// 4095 bytes are not the line that was sent. Here they would name another file.
+TEST(BadInput, LongLineIsNotCarriedOutCut) {
+  std::string path;
+  for (int i = 0; i < 2035; i++) path += "./";
+  path += ".//xxxxxxxxxxxxxxyz.epd";
+  const std::string line = "epdsave " + path;
+  ASSERT_EQ(line.size(), 4101u);  // cut after its 4095th byte: "xxxxxxxxxxxxxx"
+  for (const char* mode : {"", "xboard\n"}) {
+    RunOptions o;
+    o.input = std::string(mode) + line + "\nping 1\nquit\n";
+    RunResult r = run_program(o);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "Error (line too long): epdsave\npong 1\n")) << mode << r.out;
+    EXPECT_FALSE(r.has_file("xxxxxxxxxxxxxx")) << mode;
+    EXPECT_FALSE(r.has_file("xxxxxxxxxxxxxxyz.epd")) << mode;
+    EXPECT_TRUE(contains(r.log(), "OUT: Error (line too long): epdsave\n")) << mode;
+    EXPECT_TRUE(contains(r.log(), "more bytes dropped, the line is refused")) << mode;
+  }
 }

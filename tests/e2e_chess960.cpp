@@ -160,7 +160,8 @@ TEST(E2eChess960, UciPerftAndCastlingMoves) {
   std::string counts;
   for (const std::string& line : split_lines(r.out))
     if (line.rfind("Nodes searched: ", 0) == 0) counts += line.substr(16) + " ";
-  EXPECT_EQ(counts, "13160 106 21 29 29 29 ") << r.out;
+  // The refused position leaves none to count.
+  EXPECT_EQ(counts, "13160 106 21 29 29 0 ") << r.out;
   EXPECT_TRUE(contains(r.log(), "illegal move: d1b1")) << r.log();
 }
 

@@ -81,8 +81,8 @@ TEST(ScriptInput, PipedSolveSearchesEveryPosition) {
   EXPECT_TRUE(contains(r.out, "Total=2\n")) << r.out;
 }
 
-// A line longer than the reader's buffer is one line: what lies past the buffer is dropped,
-// never carried out, in xboard mode and at the console.
+// A line longer than the reader's buffer is one line, and refused whole: neither its start
+// nor what lies past the buffer is carried out, in xboard mode and at the console.
 TEST(ScriptInput, LongLineIsOneLine) {
   for (const char* mode : {"xboard\n", ""}) {
     RunOptions o;
@@ -93,7 +93,7 @@ TEST(ScriptInput, LongLineIsOneLine) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(contains(r.out, "pong 3\n")) << mode << r.out;
     EXPECT_TRUE(contains(r.out, "pong 4\n")) << mode << r.out;
-    EXPECT_EQ(count_of(r.out, "Error"), 0u) << mode << r.out;
+    EXPECT_EQ(count_of(r.out, "Error (line too long): name\n"), 2u) << mode << r.out;
     EXPECT_TRUE(contains(r.log(), "Line too long: ")) << mode;
   }
 }

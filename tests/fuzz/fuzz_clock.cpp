@@ -66,7 +66,7 @@ bool RunPositionLine() {
 void RunLine(const char* text) {
   current_line = text;
   SearchParams params;
-  UciLineSet(line, text);
+  UciLineSet(line, text, strlen(text));
   if (line.count > 0 && strcmp(line.words[0], "go") == 0) {
     UciGo go;
     UciReadGo(line, go);

@@ -57,7 +57,7 @@ bool LeftOut(const char* text) {
 void RunLine(const char* text) {
   current_line = text;
   if (LeftOut(text)) return;
-  UciLineSet(line, text);
+  UciLineSet(line, text, strlen(text));
   if (line.count > 0 && strcmp(line.words[0], "go") == 0) {
     UciGo go;
     UciReadGo(line, go);
