@@ -1,6 +1,7 @@
 // UCI sessions that once went wrong: a "stop" behind other lines, an infinite search that
 // answered before its "stop", position and go lines longer than the reader's old limits, and
 // positions that cannot be used.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -162,4 +163,110 @@ TEST(UciFaults, RefusedPositionsGetNoMoveOfAnother) {
     EXPECT_EQ(r.out.substr(first, 14), "bestmove 0000\n") << position;
     EXPECT_NE(last_best(r.out), "0000") << position;
   }
+}
+
+// A position line past what the reader keeps, in words or in bytes, is refused whole, aloud;
+// until the next position neither a count nor a move of another position follows. A line
+// of as many words as the reader keeps is read whole.
+TEST(UciFaults, PositionLinesPastTheReadersLimitsAreRefused) {
+  struct Case {
+    const char* what;
+    std::string moves;
+    const char* first_count;  // the answer of the "go perft 2" after the line
+  };
+  const Case cases[] = {
+      {"65,536 words", dance(65533), "Nodes searched: 440\n"},
+      {"65,540 words", dance(65536) + "e2e4", "Nodes searched: 0\n"},
+      {"over 1 MB", dance(230000), "Nodes searched: 0\n"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o = options();
+    o.input = "uci\nposition startpos moves e2e4\nposition startpos moves " + c.moves +
+              "\ngo perft 2\ngo depth 1\nposition startpos\ngo perft 1\nquit\n";
+    RunResult r = run_program(o);
+    ASSERT_FALSE(r.timed_out) << c.what;
+    const bool refused = std::string(c.first_count) == "Nodes searched: 0\n";
+    EXPECT_EQ(contains(r.out, "info string line too long, ignored: position\n"), refused)
+        << c.what;
+    const size_t count = r.out.find("Nodes searched: ");
+    ASSERT_NE(count, std::string::npos) << c.what;
+    EXPECT_EQ(r.out.substr(count, strlen(c.first_count)), c.first_count) << c.what;
+    EXPECT_EQ(r.out.find("bestmove 0000\n") != std::string::npos, refused) << c.what;
+    EXPECT_EQ(r.out.substr(r.out.rfind("Nodes searched: ")), "Nodes searched: 20\n") << c.what;
+  }
+}
+
+// "go perft" takes a depth from 1 to 7; any other is refused aloud and answered with a count
+// of 0, never clamped to a depth that was not asked for.
+TEST(UciFaults, PerftDepthOutsideItsRangeIsRefused) {
+  const std::vector<std::string> refused = {"0", "-5", "8", "99999999999999999999", ""};
+  RunOptions o = options();
+  o.input = "uci\n";
+  for (const std::string& depth : refused) o.input += "go perft " + depth + "\n";
+  o.input += "go perft 1\nquit\n";
+  RunResult r = run_program(o);
+  ASSERT_FALSE(r.timed_out);
+  std::string expected;
+  for (const std::string& depth : refused)
+    expected += "info string go perft: a depth from 1 to 7 expected" +
+                (depth.empty() ? "" : ", not " + depth) + "\nNodes searched: 0\n";
+  expected += "Nodes searched: 20\n";
+  EXPECT_TRUE(contains(r.out, "uciok\n" + expected)) << r.out;
+}
+
+// A running count answers "isready", and "stop" or "quit" end it as they end a search: a
+// line says it was stopped, the count is 0, and the lines that came meanwhile follow.
+TEST(UciFaults, StopAndQuitEndALongPerft) {
+  for (const char* end : {"stop\n", "quit\n"}) {
+    Session s;
+    ASSERT_TRUE(session_uci_start(s, options()));
+    session_send(s, "position startpos\ngo perft 7\nposition startpos moves e2e4\nisready\n");
+    ASSERT_TRUE(session_wait_for(s, "readyok\n")) << end;
+    EXPECT_FALSE(contains(s.out, "Nodes searched")) << s.out;
+    session_send(s, std::string(end) + "go perft 2\n");
+    EXPECT_TRUE(session_wait_for(s, "info string go perft 7: stopped before its end, no count\n"
+                                    "Nodes searched: 0\n"))
+        << end;
+    if (std::string(end) == "stop\n") {
+      // The kept position, then the count asked after "stop".
+      EXPECT_TRUE(session_wait_for(s, "Nodes searched: 600\n")) << s.out;
+      quit_and_finish(s);
+    } else {
+      RunResult r = session_finish(s);
+      EXPECT_FALSE(r.timed_out);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(count_of(r.out, "Nodes searched: "), 1u) << r.out;
+    }
+  }
+}
+
+// More lines during an infinite search than can wait for its end: the search still answers
+// only at "stop"; the lines past the backlog are dropped, and one line says how many.
+TEST(UciFaults, FullBacklogNeverEndsAnInfiniteSearch) {
+  Session s;
+  RunOptions o = options();
+  o.timeout_ms = 180000;
+  ASSERT_TRUE(session_uci_start(s, o));
+  session_send(s, "position startpos\ngo infinite\n");
+  ASSERT_TRUE(session_wait_for(s, "info depth 2"));
+  std::string flood;
+  for (int i = 0; i < 200000; i++) flood += "position startpos moves e2e4 e7e5\n";
+  session_send(s, flood + "isready\n");
+  ASSERT_TRUE(session_wait_for(s, "readyok\n"));
+  EXPECT_EQ(count_of(s.out, "bestmove "), 0u) << s.out.substr(s.out.size() - 300);
+  session_send(s, "stop\n");
+  ASSERT_TRUE(session_wait_for(s, "bestmove "));
+  const size_t report = s.out.find(" lines dropped: more came during the search than can wait "
+                                   "for its end\n");
+  ASSERT_NE(report, std::string::npos) << s.out.substr(s.out.size() - 300);
+  const size_t head = s.out.rfind("info string ", report);
+  const long dropped = std::stol(s.out.substr(head + 12, report - head - 12));
+  EXPECT_GT(dropped, 0);
+  EXPECT_LT(dropped, 200000);
+  EXPECT_EQ(count_of(s.out, " lines dropped: "), 1u);
+  EXPECT_LT(report, s.out.rfind("bestmove ")) << "the report comes before the answer";
+  // The lines kept are carried out: the next count is from after e2e4 e7e5.
+  session_send(s, "go perft 1\n");
+  EXPECT_TRUE(session_wait_for(s, "Nodes searched: 29\n"));
+  quit_and_finish(s);
 }
