@@ -134,15 +134,19 @@ void input_log_line() {
   LogUnlock(LogDefault);
 }
 
+void input_read_line(const char* prompt) {
+  getline_standard(prompt);
+  input_log_line();
+  const long dropped = input_drop_rest();
+  if (dropped > 0) Log("Line too long: %ld more bytes dropped, the line is refused\n", dropped);
+}
+
 void* input_func(void*) {
   if (FlagIsSet(FLAG_QUIT)) return nullptr;
   const char prompt[] = "";
   for (;;) {
     pthread_mutex_lock(&input_mutex);
-    getline_standard(prompt);
-    input_log_line();
-    const long dropped = input_drop_rest();
-    if (dropped > 0) Log("Line too long: %ld more bytes dropped, the line is refused\n", dropped);
+    input_read_line(prompt);
     input_serial.fetch_add(1, std::memory_order_relaxed);
     input_status.store(1, std::memory_order_release);  // publishes the line to the poll
     pthread_cond_signal(&input_cond);

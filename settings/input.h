@@ -35,6 +35,9 @@ void* input_func(void* unused);
 // Reads one line into inputstr (at end of input or on a read error: "quit"). The prompt is
 // written first, at a terminal.
 void getline_standard(const char* prompt);
+// The input thread's read of one line: getline_standard, the line logged, and, without pieces
+// wanted, the rest of a line too long for the buffer read past (input_line_too_long).
+void input_read_line(const char* prompt);
 
 // From now on the pieces of a long line are all handed over, for a reader that joins them.
 // Called while the main thread owns a line, before it releases it.

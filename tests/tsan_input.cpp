@@ -109,3 +109,43 @@ TEST(InputDuringSearch, UciPonderhitIsreadyQuit) {
   ASSERT_TRUE(session_wait_for(s, "readyok"));
   finish_with_quit(s);
 }
+
+// UCI: a count answers "isready" and ends at "stop", and long lines (one with a NUL byte)
+// that come in pieces during a search are kept whole for after it, or read past.
+TEST(InputDuringSearch, UciPerftAndLongLinesDuringASearch) {
+  Session s;
+  start(s);
+  session_send(s, "uci\n");
+  ASSERT_TRUE(session_wait_for(s, "uciok"));
+  for (int round = 0; round < 3; round++) {
+    session_send(s, "position startpos\ngo perft 7\nisready\n");
+    ASSERT_TRUE(session_wait_for(s, "readyok"));
+    session_send(s, "stop\n");
+    ASSERT_TRUE(session_wait_for(s, "Nodes searched: 0\n"));
+  }
+  const std::string nul(1, '\0');
+  session_send(s, "go infinite\nposition startpos moves e2e4 e7e5" + std::string(5000, ' ') +
+                      "\nx" + nul + std::string(5000, 'A') + "position startpos\n" + "stop" +
+                      std::string(5000, ' ') + "go perft 3\nisready\n");
+  ASSERT_TRUE(session_wait_for(s, "bestmove"));
+  ASSERT_TRUE(session_wait_for(s, "readyok"));
+  session_send(s, "go perft 1\n");
+  EXPECT_TRUE(session_wait_for(s, "Nodes searched: 29\n")) << s.out;
+  EXPECT_EQ(count_of(s.out, "Nodes searched: "), 4) << s.out;
+  finish_with_quit(s);
+}
+
+// xboard: a line too long that comes while the engine thinks is refused, and the search
+// goes on answering.
+TEST(InputDuringSearch, XboardLongLineDuringThinking) {
+  Session s;
+  start(s);
+  session_send(s, "xboard\nprotover 2\n");
+  ASSERT_TRUE(session_wait_for(s, "done=1"));
+  session_send(s, "new\nlevel 0 10 0\nhard\ngo\nname " + std::string(5000, 'N') + "\nping 1\n");
+  ASSERT_TRUE(session_wait_for(s, "Error (line too long): name\n"));
+  ASSERT_TRUE(session_wait_for(s, "pong 1\n"));
+  session_send(s, "?\n");
+  ASSERT_TRUE(session_wait_for(s, "move "));
+  finish_with_quit(s);
+}

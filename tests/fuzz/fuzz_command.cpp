@@ -1,6 +1,7 @@
 // Input lines of any shape through the command interpreter, option lines included. The
-// input is cut into lines as the input thread reads them (at most INPUT_MAX - 1 bytes, up
-// to and including a newline; a NUL byte ends the text of its line) and each line runs
+// input is read with the input thread's own reader (at most INPUT_MAX - 1 bytes, up to and
+// including a newline; a NUL byte ends the text of its line, a longer line is read past and
+// refused whole) and each line runs
 // the way the main loop runs it, until a line asks to quit. After each line the words
 // must lie inside the line, the line must be emptied, every reply must end its line, and
 // the registry must keep its entries. The fuzzer works in a fresh temporary directory, logs to /dev/null, and no
@@ -41,6 +42,7 @@ std::string current_line;                  // for the reports
 
 // Standard output of one input, caught in memory: every reply must end its line.
 FILE* null_stdout = nullptr;
+FILE* real_stdin = nullptr;
 char* output = nullptr;
 size_t output_size = 0;
 size_t output_checked = 0;
@@ -161,10 +163,11 @@ std::vector<std::string> WorkDirFiles() {
 
 // pgnsave, save and epdsave write the file they are given (each reads its name its own way).
 // A line that could name a path outside the work directory is left out (the fuzzer would
-// append to any file it can name).
+// append to any file it can name). A line too long is refused whole, whatever it names.
 enum SaveKind { SaveNone, SaveInside, SaveOutside };
 
 SaveKind SaveLine() {
+  if (input_line_too_long()) return SaveInside;  // refused: it must write nothing
   char copy[INPUT_MAX];
   memcpy(copy, inputstr, INPUT_MAX);
   split_input();
@@ -187,7 +190,6 @@ void RunLine() {
   if (AsksForALargeTable(inputstr) || save == SaveOutside) return;
   const std::vector<std::string> before = save == SaveInside ? WorkDirFiles()
                                                              : std::vector<std::string>();
-  input_log_line();
   // A line that names the log file runs with the log off, so no file of that name is made.
   if (MentionsLogFile(inputstr)) LogSetState(LogDefault, 0);
   CheckSplit();
@@ -255,6 +257,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Help and replies print; keep the fuzzer's own report readable.
   if (!freopen("/dev/null", "w", stdout)) exit(1);
   null_stdout = stdout;
+  real_stdin = stdin;
 
   // Start-up without the input thread: tables, options, log, run state.
   flags = 0;
@@ -284,18 +287,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stdout = open_memstream(&output, &output_size);
   if (!stdout) abort();
   output_checked = 0;
-  size_t at = 0;
-  while (at < size && !FlagIsSet(FLAG_QUIT)) {
-    // One read of the input thread: up to the newline, at most INPUT_MAX - 1 bytes.
-    size_t n = 0;
-    while (at + n < size && n < static_cast<size_t>(INPUT_MAX - 1)) {
-      char c = static_cast<char>(data[at + n++]);
-      if (c == '\n') break;
+  // The lines are read from the input as the input thread reads them.
+  FILE* input = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "r") : nullptr;
+  if (input != nullptr) {
+    stdin = input;
+    for (;;) {
+      input_read_line("");
+      if (input_at_end() || FlagIsSet(FLAG_QUIT)) break;
+      RunLine();
     }
-    memset(inputstr, 0, INPUT_MAX);
-    memcpy(inputstr, data + at, n);
-    at += n;
-    RunLine();
+    fclose(input);
+    stdin = real_stdin;
   }
   fclose(stdout);
   stdout = null_stdout;

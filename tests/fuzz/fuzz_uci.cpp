@@ -4,6 +4,7 @@
 // lines. The fuzzer works in a fresh temporary directory and logs to /dev/null.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,16 +55,30 @@ bool LeftOut(const char* text) {
   return Mentions(text, "logfile") || Mentions(text, "bookfile") || Mentions(text, "hash");
 }
 
+// Words of a text, counted apart from the reader: runs of characters that are no blank.
+long WordsOf(const char* text) {
+  long words = 0;
+  for (const char* p = text; *p; p++)
+    if (!isspace(static_cast<unsigned char>(*p)) && (p == text || isspace(static_cast<unsigned char>(p[-1]))))
+      words++;
+  return words;
+}
+
 void RunLine(const char* text) {
   current_line = text;
   if (LeftOut(text)) return;
   UciLineSet(line, text, strlen(text));
+  // A line past the reader's limits is never taken as whole, and a position it held is lost.
+  const bool within = WordsOf(text) <= UCI_WORDS_MAX && strlen(text) < UCI_LINE_MAX;
+  Check(line.whole == within, "the whole mark does not tell the line's size");
   if (line.count > 0 && strcmp(line.words[0], "go") == 0) {
     UciGo go;
     UciReadGo(line, go);
   } else {
     UciCommand(line);
   }
+  if (!line.whole && line.count > 0 && strcmp(line.words[0], "position") == 0)
+    Check(UciPositionLost(), "a position line too long was not refused");
   Check(!UciSearchPending(), "a search was left waiting");
   Board board;
   BoardFromGame(board, Protocol.game, GAME_PLY_END);
