@@ -224,6 +224,7 @@ bool IterateStart(Board& board, const SearchParams& params, SearchData& data,
 void AnalysisWait() {
   for (;;) {
     while (input_status.load() == 0) usleep(200000);
+    if (input_line_too_long()) return;  // the main loop refuses it
     split_input();
     if (!tokeneq(token[0], ".")) return;
     input_wakeup();

@@ -205,8 +205,8 @@ void SearchPollInput(const SearchData& data, SearchStats& stats) {
     line_held = true;
     return;
   }
-  // A line too long is refused whole; the search goes on.
-  if (input_line_too_long() && !FlagIsSet(FLAG_PONDERING)) {
+  // A line too long is refused whole; the search goes on, whatever kind it is.
+  if (input_line_too_long()) {
     input_refuse_long_line();
     input_wakeup();
     return;
