@@ -142,7 +142,9 @@ TEST(BadInput, NulInALongLineNeverMakesItsRestACommand) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(contains(r.out, c.expected)) << c.mode << c.after << "\n" << r.out;
     // The engine moves for White: no e2e4 was made from inside the junk line.
-    if (std::string(c.after) == "go\n") EXPECT_EQ(moved_from(r.out).substr(1), "1") << r.out;
+    if (std::string(c.after) == "go\n") {
+      EXPECT_EQ(moved_from(r.out).substr(1), "1") << r.out;
+    }
   }
 }
 
