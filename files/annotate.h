@@ -17,7 +17,7 @@
 enum AnnotateSide { ANNOTATE_BOTH, ANNOTATE_WHITE, ANNOTATE_BLACK, ANNOTATE_PLAYER };
 
 // The search per position when the command names none.
-constexpr int ANNOTATE_DEFAULT_DEPTH = 8;
+constexpr int ANNOTATE_DEFAULT_DEPTH = 9;
 // The margin (centipawns) from which a move is marked "?!"; "?" from twice and "??" from
 // four times as much.
 constexpr int ANNOTATE_DEFAULT_MARGIN = 50;
@@ -85,6 +85,7 @@ struct AnnotateRun {
   int stopped;           // a typed quit ended the run early
   // Totals.
   int games, unreadable, moves, marks[4];
+  unsigned long long nodes;  // searched, helpers' included
   struct timeval start;
   Game game;
   AnnotatePosition positions[GAME_MAX_MOVES + 1];  // by ply - start_ply

@@ -25,6 +25,18 @@ bool AnnotateSameFile(const char* in, const char* out) {
   return stat(in, &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Why IN cannot be read.
+const char* AnnotateReadError(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0) return strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  FILE* file = fopen(path, "rb");
+  if (!file) return strerror(errno);
+  fclose(file);
+  return "it changed while it was opened";
+}
+
 // A temporary file in OUT's directory, so that the rename stays on one file system.
 FILE* AnnotateTempFile(const char* out, char* temp, size_t size) {
   snprintf(temp, size, "%s.XXXXXX", out);
@@ -163,12 +175,8 @@ int AnnotateOpen(AnnotateRun& run, const AnnotateSettings& settings) {
   run.read = FileOpenRead(settings.in);
   if (run.read) run.copy = FileOpenRead(settings.in);
   if (!run.copy) {
-    const int error = errno;
     if (run.read) fclose(run.read);
-    if (FileIsSpecial(settings.in))
-      Output("annotate: cannot read %.*s: not a regular file\n", 1000, settings.in);
-    else
-      Output("annotate: cannot read %.*s: %s\n", 1000, settings.in, strerror(error));
+    Output("annotate: cannot read %.*s: %s\n", 1000, settings.in, AnnotateReadError(settings.in));
     return 1;
   }
   run.out = AnnotateTempFile(settings.out, run.temp, sizeof run.temp);
@@ -189,6 +197,7 @@ int AnnotateOpen(AnnotateRun& run, const AnnotateSettings& settings) {
   run.progress = Protocol.console && isatty(STDOUT_FILENO);
   run.stopped = 0;
   run.games = run.unreadable = run.moves = 0;
+  run.nodes = 0;
   memset(run.marks, 0, sizeof run.marks);
   TimerStart(run.start);
   return 0;
@@ -257,8 +266,9 @@ int AnnotateClose(AnnotateRun& run) {
   if (run.stopped)
     Output("annotate: stopped by quit after game %d: the games after it are copied as they were\n",
            run.number);
-  Output("annotate: %d games annotated, %d unreadable, %d moves, %d ?? %d ? %d ?!, %.1f seconds\n",
-         run.games, run.unreadable, run.moves, run.marks[ANNOTATE_BLUNDER],
-         run.marks[ANNOTATE_MISTAKE], run.marks[ANNOTATE_DUBIOUS], seconds);
+  Output("annotate: %d games annotated, %d unreadable, %d moves, %d ?? %d ? %d ?!, "
+         "%.1f seconds, %llu nodes\n", run.games, run.unreadable, run.moves,
+         run.marks[ANNOTATE_BLUNDER], run.marks[ANNOTATE_MISTAKE], run.marks[ANNOTATE_DUBIOUS],
+         seconds, run.nodes);
   return 0;
 }

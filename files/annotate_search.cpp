@@ -9,6 +9,7 @@
 #include "moves/generate.h"
 #include "records/game_board.h"
 #include "records/search_params.h"
+#include "search/helpers.h"
 #include "search/root.h"
 #include "search/table.h"
 #include "settings/input.h"
@@ -75,6 +76,7 @@ void AnnotatePositionSearch(AnnotateRun& run, int index, const SearchParams& bas
   SearchParams params = base;
   SearchStats stats;
   Iterate(board, params, stats);
+  run.nodes += stats.nodes + stats.qnodes + HelpersNodes();
   position.score = stats.root_score;
   position.depth = SearchRootDepth();
   AnnotateKeepLine(board, stats.root_move, position);

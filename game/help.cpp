@@ -43,7 +43,7 @@ static const char* const helpstr[] = {
     " side: white, black, both (the default) or a player's name as the tags",
     "   give it (in double quotes when it has blanks)",
     " moves: full-move numbers, e.g. 10-30, 20- or 15 (default all)",
-    " depth: plies per position (default 8); time: seconds per position",
+    " depth: plies per position (default 9); time: seconds per position",
     " margin: centipawns (default 50)",
     " Each game's evaluation chart is written beside OUT as OUT-N.svg (OUT",
     " without its .pgn). Unreadable games are copied as they were. The",
