@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "files/annotate.h"
 #include "files/file_io.h"
@@ -179,7 +180,10 @@ int AnnotateOpen(AnnotateRun& run, const AnnotateSettings& settings) {
     Output("annotate: cannot read %.*s: %s\n", 1000, settings.in, AnnotateReadError(settings.in));
     return 1;
   }
-  run.out = AnnotateTempFile(settings.out, run.temp, sizeof run.temp);
+  struct stat st;
+  const bool directory = stat(settings.out, &st) == 0 && S_ISDIR(st.st_mode);
+  run.out = directory ? nullptr : AnnotateTempFile(settings.out, run.temp, sizeof run.temp);
+  if (directory) errno = EISDIR;
   if (!run.out) {
     Output("annotate: cannot write %.*s: %s\n", 1000, settings.out, strerror(errno));
     fclose(run.read);

@@ -64,6 +64,7 @@ TEST(E2eAnnotate, BadInputIsNamedAndWritesNothing) {
       {"annotate /dev/null out.pgn", "annotate: cannot read /dev/null: not a regular file\n"},
       {"annotate in.pgn in.pgn", "annotate: OUT must be another file than IN (in.pgn)\n"},
       {"annotate in.pgn ./in.pgn", "annotate: OUT must be another file than IN (in.pgn)\n"},
+      {"annotate in.pgn .", "annotate: cannot write .: Is a directory\n"},
       {"annotate in.pgn nodir/out.pgn", "annotate: cannot write nodir/out.pgn: No such file or directory\n"},
       {"annotate in.pgn out.pgn moves ten", "annotate: move range ten is no range"},
       {"annotate in.pgn out.pgn moves 5-x", "annotate: move range 5-x is no range"},
