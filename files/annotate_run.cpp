@@ -263,6 +263,12 @@ int AnnotateClose(AnnotateRun& run) {
   PGNScannerFree(run.scanner);
   if (run.write_failed || rename(run.temp, run.settings.out) != 0) {
     unlink(run.temp);
+    // The charts go with the file they belong to.
+    for (int number = 1; number <= run.number; number++) {
+      char path[FILE_PATH_MAX + 32];
+      AnnotateChartPath(run.settings.out, number, path, sizeof path);
+      unlink(path);
+    }
     Output("annotate: cannot write %.*s: nothing written\n", 1000, run.settings.out);
     return 1;
   }
