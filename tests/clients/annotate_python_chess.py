@@ -68,7 +68,7 @@ BAD_GAME = """[Event "Broken"]
 """
 
 ADDED = re.compile(r"(?: \$[246])? \{\[%eval [^\]{}]*\]\}(?: \([^(){}]*\))?")
-ANNOTATOR = re.compile(r"\n\[Annotator \"[^\"]*\"\]|\[Annotator \"[^\"]*\"\]\n\n")
+ANNOTATOR = re.compile(r"\n\[Annotator \"[^\"]*\"\]\r?|\[Annotator \"[^\"]*\"\]\n\n")
 
 
 def run(vexchess, directory, command, expect_status=0):
@@ -211,6 +211,18 @@ def case_blunders(vexchess, directory):
     check_chart(os.path.join(directory, "blunder-out-1.svg"), annotated, "blunder")
 
 
+def case_crlf(vexchess, directory):
+    """A file with CR LF line breaks: the tag added ends its line the same way."""
+    _, before, after = annotate_file(vexchess, directory, "crlf", BLUNDER_GAME.replace("\n", "\r\n"))
+    with open(os.path.join(directory, "crlf-out.pgn"), "rb") as f:
+        written = f.read()
+    check(re.search(rb'\r\n\[Annotator "[^"]*"\]\r\n', written) is not None,
+          "crlf: the Annotator line does not end in CR LF")
+    check(written.count(b"\n") == written.count(b"\r\n"), "crlf: a bare line feed was written")
+    if check(len(after) == 1, "crlf: %d games" % len(after)):
+        check_game(after[0], before[0], "crlf")
+
+
 def chess960_game():
     """A game of Chess960 with both sides castling, played by a fixed choice of moves."""
     import chess
@@ -312,7 +324,7 @@ def main():
     with tempfile.TemporaryDirectory() as directory:
         with open(os.path.join(directory, "book.dat"), "wb") as f:
             f.write(b"VexCB\0\0\0\0")  # an empty book: no move is a book move
-        for case in (case_blunders, case_chess960, case_own_notes, case_unreadable):
+        for case in (case_blunders, case_crlf, case_chess960, case_own_notes, case_unreadable):
             case(vexchess, directory)
         case_master(vexchess, directory, testdata)
     print("annotate: %d passed, %d failed" % (0 if failures else 1, 1 if failures else 0), flush=True)
