@@ -84,7 +84,7 @@ struct AnnotateRun {
   int book_plies;        // the game's first plies that the caller found in the book
   int stopped;           // a typed quit ended the run early
   // Totals.
-  int games, unreadable, moves, marks[4];
+  int games, unreadable, untouched, moves, marks[4];
   unsigned long long nodes;  // searched, helpers' included
   struct timeval start;
   Game game;

@@ -200,7 +200,7 @@ int AnnotateOpen(AnnotateRun& run, const AnnotateSettings& settings) {
   run.games_estimate = AnnotateCountGames(settings.in);
   run.progress = Protocol.console && isatty(STDOUT_FILENO);
   run.stopped = 0;
-  run.games = run.unreadable = run.moves = 0;
+  run.games = run.unreadable = run.untouched = run.moves = 0;
   run.nodes = 0;
   memset(run.marks, 0, sizeof run.marks);
   TimerStart(run.start);
@@ -243,6 +243,14 @@ int AnnotateNextGame(AnnotateRun& run) {
 
 void AnnotateGame(AnnotateRun& run) {
   AnnotateChooseMoves(run);
+  bool any = false;
+  for (int i = 0; i < run.game.end_ply - run.game.start_ply && !any; i++) any = run.notes[i].annotated;
+  // A game with no move to look at (another player's, or all book) stays as it was.
+  if (!any) {
+    AnnotateCopyTo(run, run.game_end);
+    run.untouched++;
+    return;
+  }
   AnnotateSearchGame(run);
   AnnotateMarkMoves(run);
   AnnotateWriteGame(run);
@@ -276,8 +284,8 @@ int AnnotateClose(AnnotateRun& run) {
   if (run.stopped)
     Output("annotate: stopped by quit after game %d: the games after it are copied as they were\n",
            run.number);
-  Output("annotate: %d games annotated, %d unreadable, %d moves, %d ?? %d ? %d ?!, "
-         "%.1f seconds, %llu nodes\n", run.games, run.unreadable, run.moves,
+  Output("annotate: %d games annotated, %d unreadable, %d without moves to annotate, %d moves, "
+         "%d ?? %d ? %d ?!, %.1f seconds, %llu nodes\n", run.games, run.unreadable, run.untouched, run.moves,
          run.marks[ANNOTATE_BLUNDER], run.marks[ANNOTATE_MISTAKE], run.marks[ANNOTATE_DUBIOUS],
          seconds, run.nodes);
   return 0;

@@ -90,7 +90,7 @@ TEST(E2eAnnotate, PipedRunDoesAllItsWorkBeforeTheQuit) {
   const std::string in = games(3);
   RunResult r = run_annotate("annotate in.pgn out.pgn depth 3 side black moves 2-5\nquit\n", in);
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(contains(r.out, "annotate: 3 games annotated, 0 unreadable, 12 moves,")) << r.out;
+  EXPECT_TRUE(contains(r.out, "annotate: 3 games annotated, 0 unreadable, 0 without moves to annotate, 12 moves,")) << r.out;
   const std::string out = r.file("out.pgn");
   EXPECT_EQ(count_of(out, "[Annotator \""), 3);
   EXPECT_EQ(count_of(out, "[%eval "), 12);  // Black's moves 2 to 5 of each game
@@ -108,7 +108,11 @@ TEST(E2eAnnotate, PlayerNamePicksTheSide) {
   const std::string out = r.file("out.pgn");
   const size_t second = out.find("[Event", 1);
   ASSERT_NE(second, std::string::npos);
-  EXPECT_EQ(count_of(out.substr(0, second), "[%eval "), 0);
+  EXPECT_EQ(out.substr(0, second), std::string(kGame) + "\n");  // not Ben Zed's game: as it was
+  EXPECT_FALSE(r.has_file("out-1.svg"));
+  EXPECT_TRUE(r.has_file("out-2.svg"));
+  EXPECT_TRUE(contains(r.out, "annotate: 1 games annotated, 0 unreadable, 1 without moves to annotate, 10 moves,"))
+      << r.out;
   EXPECT_EQ(count_of(out.substr(second), "[%eval "), 10);  // White's ten moves
   EXPECT_EQ(without_notes(out), in);
 }
