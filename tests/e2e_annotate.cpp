@@ -117,6 +117,21 @@ TEST(E2eAnnotate, PlayerNamePicksTheSide) {
   EXPECT_EQ(without_notes(out), in);
 }
 
+// The game's first moves that the opening book holds get no notes; the rest do.
+TEST(E2eAnnotate, BookMovesGetNoNotes) {
+  RunOptions o;
+  o.files = {{"in.pgn", kGame},
+             {"book.pgn",
+              "[Event \"Book\"]\n[White \"A\"]\n[Black \"B\"]\n[WhiteTitle \"GM\"]\n"
+              "[BlackTitle \"GM\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 Nf6 1-0\n"}};
+  o.input = "book add book.pgn\nannotate in.pgn out.pgn depth 2\nquit\n";
+  RunResult r = run_program(o);
+  const std::string out = r.file("out.pgn");
+  EXPECT_TRUE(contains(out, "\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 ")) << out;  // a6 leaves the book
+  EXPECT_EQ(count_of(out, "[%eval "), 15);
+  EXPECT_EQ(without_notes(out), kGame);
+}
+
 // At a terminal the progress is shown; a quit typed meanwhile ends the run after the game in
 // hand, the games after it are copied as they were, and the program ends.
 TEST(E2eAnnotate, TypedQuitStopsAfterTheGameInHand) {
