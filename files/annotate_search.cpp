@@ -141,6 +141,8 @@ void AnnotateSearchGame(AnnotateRun& run) {
     AnnotatePositionSearch(run, i, params);
     if (input_quit_waiting()) run.stopped = 1;
   }
+  // The messages about the next game start on an empty line.
+  if (run.progress) printf("\r%40s\r", "");
 }
 
 int AnnotateMoveLoss(const AnnotateRun& run, int ply) {
