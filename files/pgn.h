@@ -2,6 +2,7 @@
 // keeps its place in the file between games, and the iterator that hands out a file's games.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "files/text_buffer.h"
@@ -35,8 +36,20 @@ enum PGNScanResult {
   PGN_SCAN_END,  // the input ended before anything of a game was read
 };
 
+// Where the parts of the game just read stand in the file, as byte offsets from its start:
+// for a reader that writes the file back with text added at those places.
+struct PGNPlaces {
+  int64_t game_start;                 // the game's first byte, after the blanks before it
+  int64_t tags_end;                   // the line break ending the last tag line; -1: no tags
+  int64_t annotator_end;              // the end of the Annotator tag's value; -1: none
+  int tags_seen;                      // the game has a tag section
+  int64_t move_end[GAME_MAX_MOVES];   // just after each recorded move's token
+};
+
 struct PGNScanner {
   FILE* file;
+  int64_t base;         // offset in the file of buffer[0]
+  PGNPlaces* places;    // filled for each game when not null (not owned)
   int mode;             // a PGNMode
   int start, end;       // the unread bytes are buffer[start .. end)
   int at_end;           // the file has nothing more to give

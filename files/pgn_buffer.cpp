@@ -9,6 +9,8 @@
 
 void PGNScannerInit(PGNScanner& scanner, FILE* file) {
   scanner.file = file;
+  scanner.base = 0;
+  scanner.places = nullptr;
   scanner.mode = PGN_MOVETEXT;
   scanner.start = 0;
   scanner.end = 0;
@@ -31,6 +33,7 @@ void PGNScannerFree(PGNScanner& scanner) {
 void PGNRefill(PGNScanner& s, int wanted) {
   while (!s.at_end && s.end - s.start < wanted) {
     if (s.start > 0) {
+      s.base += s.start;
       memmove(s.buffer, s.buffer + s.start, static_cast<size_t>(s.end - s.start));
       s.end -= s.start;
       s.start = 0;

@@ -62,6 +62,7 @@ PGNStep PGNMove(PGNGameScan& g) {
   game.moves[count].move = move;
   game.moves[count].time = 0.0f;
   game.end_ply++;
+  if (g.scanner->places) g.scanner->places->move_end[count] = PGNOffset(*g.scanner);
   return PGN_STEP_ON;
 }
 
@@ -331,6 +332,10 @@ PGNScanResult PGNScanGame(PGNScanner& scanner, Game& game) {
   g.fen[0] = '\0';
   TextBufferReset(scanner.comment);
   TextBufferReset(scanner.tags);
+  if (PGNPlaces* places = scanner.places) {
+    places->game_start = PGNOffset(scanner);
+    places->tags_end = places->annotator_end = -1;
+  }
 
   GameReset(game);
   BoardFromGame(g.board, game, GAME_PLY_START);
@@ -342,6 +347,7 @@ PGNScanResult PGNScanGame(PGNScanner& scanner, Game& game) {
   while (step == PGN_STEP_ON);
   PGNCommentStore(g);
   PGNTagsStore(g);
+  if (scanner.places) scanner.places->tags_seen = g.tags_seen;
 
   if (step == PGN_STEP_END) return g.tags_seen || g.movetext_seen ? PGN_SCAN_ERROR : PGN_SCAN_END;
   return step == PGN_STEP_COMPLETE ? PGN_SCAN_COMPLETE : PGN_SCAN_ERROR;

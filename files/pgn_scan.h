@@ -50,6 +50,9 @@ inline int PGNPeek(PGNScanner& s, int ahead) {
   return s.start + ahead < s.end ? static_cast<unsigned char>(s.buffer[s.start + ahead]) : -1;
 }
 
+// The offset in the file of the next unread byte.
+inline int64_t PGNOffset(const PGNScanner& s) { return s.base + s.start; }
+
 // Takes `count` bytes that were peeked.
 inline void PGNSkip(PGNScanner& s, int count) {
   s.start += count;

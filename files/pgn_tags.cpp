@@ -203,6 +203,8 @@ PGNStep PGNStepTagValue(PGNGameScan& g) {
     PGNSkip(s, 1);
   }
   s.mode = PGN_TAG_REST;
+  if (s.places && g.tag == PGN_TAG_OTHER && strcasecmp(g.tag_name, "Annotator") == 0)
+    s.places->annotator_end = PGNOffset(s);
   return PGNTagApply(g, TextBufferText(value));
 }
 
@@ -216,6 +218,7 @@ PGNStep PGNStepTagRest(PGNGameScan& g) {
     return PGN_STEP_ON;
   }
   PGNTakeRun(s, PGN_C_LINE, nullptr, nullptr, 0);
+  if (s.places) s.places->tags_end = PGNOffset(s);
   s.mode = PGN_MOVETEXT;
   return PGN_STEP_ON;
 }

@@ -21,6 +21,7 @@ const CommandRow commands[] = {
     {"?", cmd_movenow},
     {"accepted", cmd_accepted},
     {"analyze", cmd_analyze},
+    {"annotate", cmd_annotate},
     {"bk", cmd_bk},
     {"book", cmd_book},
     {"computer", cmd_computer},

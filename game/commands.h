@@ -22,6 +22,8 @@ void cmd_movenow();
 void cmd_accepted();
 void cmd_rejected();
 void cmd_analyze();
+// Annotates the games of a PGN file with the engine (game/annotate_command.cpp).
+void cmd_annotate();
 void cmd_computer();
 void cmd_draw();
 void cmd_easy();

@@ -236,7 +236,11 @@ void AnalysisWait() {
 // 70 KB: kept off the stack; one search runs at a time.
 static SearchData last_search;
 
+static int last_completed_depth;
+
 const MoveSeq& SearchRootLine() { return last_search.root_pv; }
+
+int SearchRootDepth() { return last_completed_depth; }
 
 void SearchAllocateTime(const Board& board, SearchParams& params) {
   if (params.move_time > 0) {
@@ -338,6 +342,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
   const unsigned long budget = params.node_limit;
   if (params.strength > 0) params.node_limit = 0;
   lines_done.count = lines_now.count = 0;
+  last_completed_depth = 0;
   memset(&apart_order, 0, sizeof apart_order);
 
   MoveList list;
@@ -351,6 +356,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
         IterateLines(board, params, data, stats, list, first_score);
       else
         IterateDepth(board, params, data, stats, list);
+      last_completed_depth = data.depth;
       params.node_limit = budget;
     } while (!IterationsDone(params, data, stats));
   } catch (const SearchAbandoned&) {

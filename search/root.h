@@ -22,3 +22,5 @@ void SearchRoot(Board& board, SearchParams& params, SearchData& data, SearchStat
 void SearchAllocateTime(const Board& board, SearchParams& params);
 // The principal variation of the last search, its root move first when it has one.
 const MoveSeq& SearchRootLine();
+// The depth of the last search's last completed iteration; 0 when none completed.
+int SearchRootDepth();

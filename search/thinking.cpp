@@ -26,6 +26,8 @@ void SearchSetAnswers(const CommandRow* rows) { answers = rows; }
 
 void SearchSetKeeper(SearchLineFate (*keep)(const char* line)) { keeper = keep; }
 
+SearchKeeper SearchGetKeeper() { return keeper; }
+
 void SearchPollStart() { line_held = false; }
 
 // A pondering search thinks for the other side: its scores are shown from the engine's view.

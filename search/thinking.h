@@ -51,6 +51,9 @@ enum SearchLineFate {
   SearchLineTaken
 };
 void SearchSetKeeper(SearchLineFate (*keep)(const char* line));
+// The keeper set, or null.
+using SearchKeeper = SearchLineFate (*)(const char* line);
+SearchKeeper SearchGetKeeper();
 // Called as a search starts: no line is held.
 void SearchPollStart();
 // Looks at a waiting input line, if any: answers it, drops it, or abandons the search.

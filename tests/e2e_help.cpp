@@ -16,7 +16,8 @@ const char kCommandList[] =
     "manual  go  post  nopost  name  result  rating  new  new960  \n"
     "variant  time  hash  hashsize  memory  cores  nps  option  null  \n"
     "playother  xboard  level  load  epdload  save  epdsave  sd  multipv  \n"
-    "strength  solve  solveepd  remove  undo  usage  show  test  bk  \n\n";
+    "strength  solve  solveepd  remove  undo  usage  show  test  bk  \n"
+    "annotate  \n";
 
 const char kCores[] = "cores N\n Searches on N threads (1 to 256) from the next search on.\n";
 const char kMultipv[] =
@@ -77,6 +78,23 @@ TEST(Help, Entries) {
       {"help hash\n", "hash\n on - enables using the memory hash table to speed search\n"
                       " off - disables the memory hash table\n"},
       {"help solve\n", "solve FILENAME\n Solves the positions in FILENAME\n"},
+      {"help annotate\n",
+       "annotate IN OUT [side S] [moves FROM-TO] [depth D | time T] [margin M]\n"
+       " annotates every game of the PGN file IN with the engine and writes them\n"
+       " to OUT, as read, with a score comment [%eval S,D] on each move looked at\n"
+       " (pawns from White's side, #N for a mate, D the search depth), and where\n"
+       " the move played loses against the engine's best by M centipawns or more\n"
+       " the glyph ?! ($6), from 2M ? ($2), from 4M ?? ($4) and the better line\n"
+       " as a variation. Book moves get no note, forced moves no mark.\n"
+       " side: white, black, both (the default) or a player's name as the tags\n"
+       "   give it (in double quotes when it has blanks)\n"
+       " moves: full-move numbers, e.g. 10-30, 20- or 15 (default all)\n"
+       " depth: plies per position (default 9); time: seconds per position\n"
+       " margin: centipawns (default 50)\n"
+       " Each game's evaluation chart is written beside OUT as OUT-N.svg (OUT\n"
+       " without its .pgn). Unreadable games are copied as they were. The\n"
+       " searches use the threads set with cores. A quit typed meanwhile stops\n"
+       " it after the game in hand; the games after it are copied unannotated.\n"},
       {"help sd\n",
        "sd N\n Sets the program to look N ply (half-moves) deep for every\n"
        " search it performs. If there is a checkmate or other condition\n"
