@@ -3,6 +3,7 @@
 #include "game/command_line.h"
 #include "game/commands.h"
 #include "game/startup.h"
+#include "game/xboard.h"
 #include "records/game_board.h"
 #include "records/protocol.h"
 #include "search/helpers.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   CommandLine line;
   CommandLineScan(argc, argv, &line);
   if (line.failed) StartupExit(1);
-  if (line.xboard) ProtocolSetConsole(Protocol, 0);
+  if (line.xboard) xboard_mode_on();
   if (line.post) FlagSet(FLAG_POST);
   if (line.manual) FlagSet(FLAG_FORCE);
 

@@ -4,8 +4,9 @@
 usage: xboard_python_chess.py VEXCHESS CLIENT_DIR BUILD_KIND
 
 CLIENT_DIR holds the `chess` package; BUILD_KIND is release, sanitized, m32 or debug. The
-handshake, the options (MultiPV, Strength and the threads among them), analyses and moves
-from several positions run in every build, and a whole game of vexchess against itself:
+handshake, the options (MultiPV, Strength and the threads among them), analyses (one until
+a mate is seen) and moves from several positions run in every build, a game against itself
+at 0.1 s a move that must end in good time, and a whole game of vexchess against itself:
 at a real clock (10 s + 0.1 s) in the release build, at a fixed depth in the others.
 
 Every thinking line is read against python-chess's own board, move by move, and every move
@@ -165,10 +166,24 @@ def case_analyse(engine, summary):
             after = board.copy()
             for move in pv[:3]:
                 after.push(move)
-            check(score is not None and score.relative.score() > 9000 and after.is_checkmate(),
-                  "mate in two: score %r, PV %r" % (score, pv))
+            check(score is not None and score.relative == chess.engine.Mate(2) and
+                  after.is_checkmate(), "mate in two: score %r, PV %r" % (score, pv))
         summary.append("analyse depth 6 of %s: %s, score %s" % (
             board.fen(), pv[0] if pv else None, info.get("score")))
+
+
+def case_mate_limit(engine, summary):
+    """An analysis for a mate in at most three moves ends once the mate is seen: the driver
+    reads the protocol's mate scores and stops there."""
+    board = board_of(MATE_IN_TWO)
+    limit = chess.engine.Limit(mate=3)
+    infos, best = analysis_infos(engine, board, limit, "analyse for a mate in 3")
+    scores = [info["score"].relative for info in infos if "score" in info]
+    check(scores and scores[-1] >= chess.engine.Mate(2),
+          "mate limit: last score %r" % (scores[-1] if scores else None))
+    check(best.move in board.legal_moves, "mate limit: best move %r" % best.move)
+    summary.append("analyse for mate 3 in %s: %s, %s after %d lines" % (
+        board.fen(), best.move, scores[-1] if scores else None, len(infos)))
 
 
 def case_play(engine, summary):
@@ -313,6 +328,7 @@ def main():
             try:
                 run_case("handshake", lambda: case_handshake(engine, directory, summary))
                 run_case("analyse", lambda: case_analyse(engine, summary))
+                run_case("mate limit", lambda: case_mate_limit(engine, summary))
                 run_case("play", lambda: case_play(engine, summary))
                 run_case("options", lambda: case_options(engine, directory, summary))
             finally:
