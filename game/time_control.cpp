@@ -64,7 +64,7 @@ void TimeControlClampClocks(ProtocolRecord& protocol) {
   if (increment < 0) increment = 0;
   if (increment > TIME_CONTROL_MAX_SECONDS) increment = TIME_CONTROL_MAX_SECONDS;
   for (float& clock : protocol.time_left) clock = TimeControlClampSeconds(clock);
-  if (protocol.move_time > TIME_CONTROL_MAX_SECONDS) protocol.move_time = TIME_CONTROL_MAX_SECONDS;
+  protocol.move_time = TimeControlClampSeconds(protocol.move_time);
 }
 
 bool TimeControlParseSize(const char* text, uint32_t* slots) {
@@ -81,7 +81,7 @@ bool TimeControlParseSize(const char* text, uint32_t* slots) {
 void cmd_level() {
   ProtocolRecord& protocol = Protocol;
   protocol.depth_limit = 0;
-  protocol.move_time = 0;
+  protocol.move_time = 0.0f;
   if (!TimeControlRead(token[1], protocol))
     Output("Error (incorrect number of parameters):%.*s %.*s\n", REPLY_ECHO_MAX / 2, token[0],
            REPLY_ECHO_MAX / 2, token[1]);
@@ -110,8 +110,16 @@ void cmd_otim() {
   TimeControlClampClocks(Protocol);
 }
 
+// st SECONDS: a fixed time per move, in seconds with a fraction if need be (an interface
+// asks for half a second as st 0.5). What is no positive number changes nothing.
 void cmd_st() {
-  Protocol.move_time = TimeControlNumber(token[1]);
+  char* end = nullptr;
+  const double seconds = strtod(token[1], &end);
+  if (end == token[1] || *end != '\0' || !(seconds > 0.0) || !std::isfinite(seconds)) {
+    Output("Error (st takes a positive number of seconds): %.*s\n", REPLY_ECHO_MAX, token[1]);
+    return;
+  }
+  Protocol.move_time = TimeControlClampSeconds(seconds);
   TimeControlClampClocks(Protocol);
 }
 

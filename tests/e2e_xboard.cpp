@@ -218,3 +218,34 @@ TEST(Xboard, MateScoresInTheProtocolsForm) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(thinking_score(lines.back()), "100001");
 }
+
+// st takes seconds with a fraction, as interfaces send them; what is no positive number is
+// refused and the clock's budget stays.
+TEST(Xboard, FixedTimeInFractionsOfSeconds) {
+  struct Case {
+    const char* st;
+    const char* error;   // on standard output
+    const char* budget;  // what the search was given, as the log has it
+  } cases[] = {
+      {"st 0.5", "", "searchtime=0.450000 maxtime=0.450000"},
+      {"st 2.5", "", "searchtime=2.250000 maxtime=2.250000"},
+      {"st 10", "", "searchtime=9.500000 maxtime=9.500000"},
+      {"st abc", "Error (st takes a positive number of seconds): abc\n",
+       "searchtime=6.382979 maxtime=25.531916"},
+      {"st 0", "Error (st takes a positive number of seconds): 0\n",
+       "searchtime=6.382979 maxtime=25.531916"},
+      {"st -1", "Error (st takes a positive number of seconds): -1\n",
+       "searchtime=6.382979 maxtime=25.531916"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    ASSERT_TRUE(session_start(s, RunOptions{}));
+    session_send(s, "xboard\neasy\n" + std::string(c.st) + "\nsd 1\ngo\n");
+    EXPECT_TRUE(session_wait_for(s, "move ")) << c.st;
+    session_send(s, "quit\n");
+    RunResult r = session_finish(s);
+    EXPECT_EQ(r.out.substr(0, r.out.find("move ")), c.error) << c.st;
+    EXPECT_TRUE(contains(r.log(), "DEBUG: " + std::string(c.budget) + "\n")) << c.st << "\n"
+                                                                             << r.log();
+  }
+}

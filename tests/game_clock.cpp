@@ -47,7 +47,7 @@ TEST_F(GameClock, LevelForms) {
     EXPECT_FLOAT_EQ(Protocol.time_left[1], c.clock) << c.line;
     EXPECT_EQ(Protocol.next_control_ply, c.next_control_ply) << c.line;
     EXPECT_EQ(Protocol.depth_limit, 0) << c.line;
-    EXPECT_EQ(Protocol.move_time, 0) << c.line;
+    EXPECT_EQ(Protocol.move_time, 0.0f) << c.line;
   }
 }
 
@@ -77,13 +77,38 @@ TEST_F(GameClock, LimitsTakeAnyText) {
     const int* field;
     int value;
   } cases[] = {
-      {"st 10", &Protocol.move_time, 10},   {"st x", &Protocol.move_time, 0},
       {"sd 7", &Protocol.depth_limit, 7},   {"sd 0", &Protocol.depth_limit, 0},
       {"nps 5000", &Protocol.nps_limit, 5000}, {"nps 99999999999", &Protocol.nps_limit, 2147483647},
   };
   for (const Case& c : cases) {
     run(std::string(c.line) + "\n");
     EXPECT_EQ(*c.field, c.value) << c.line;
+  }
+}
+
+// A fixed time per move in seconds and their fractions; what is no positive number is
+// refused and the time stays.
+TEST_F(GameClock, FixedTimePerMove) {
+  struct Case {
+    const char* line;
+    const char* out;
+    float move_time;
+  } cases[] = {
+      {"st 10", "", 10.0f},
+      {"st 0.5", "", 0.5f},
+      {"st 2.5", "", 2.5f},
+      {"st abc", "Error (st takes a positive number of seconds): abc\n", 2.5f},
+      {"st 0", "Error (st takes a positive number of seconds): 0\n", 2.5f},
+      {"st -1", "Error (st takes a positive number of seconds): -1\n", 2.5f},
+      {"st 3s", "Error (st takes a positive number of seconds): 3s\n", 2.5f},
+      {"st nan", "Error (st takes a positive number of seconds): nan\n", 2.5f},
+      {"st inf", "Error (st takes a positive number of seconds): inf\n", 2.5f},
+      {"st", "Error (st takes a positive number of seconds): \n", 2.5f},
+      {"st 1e300", "", 1000000.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(std::string(c.line) + "\n"), c.out) << c.line;
+    EXPECT_FLOAT_EQ(Protocol.move_time, c.move_time) << c.line;
   }
 }
 

@@ -32,6 +32,10 @@ GAME_CLOCK = 10.0
 GAME_INCREMENT = 0.1
 GAME_DEPTH = 3        # the game's depth outside the release build
 GAME_PLIES_MAX = 160  # a game still going then is adjudicated a draw
+MOVE_TIME = 0.1       # seconds a move in the game at a fixed time per move
+# What that game may take at most: far above 160 moves of 0.1 s on a slow, busy machine, far
+# below what it takes when a fraction of a second is not taken as the time per move.
+MOVE_TIME_GAME_BOUND = 120.0
 HANG_MARGIN = 15.0    # seconds a call may take beyond its limit before it counts as a hang
 
 MATE_IN_TWO = "k7/8/2K5/8/8/8/8/7R w - - 0 1"
@@ -272,6 +276,31 @@ def play_game(white, black, release, summary):
         summary.append("game at depth %d: %s after %d plies" % (GAME_DEPTH, result, board.ply()))
 
 
+def case_move_time_game(engine, summary):
+    """A game of moves at a fixed 0.1 s (the driver sends st 0.1) against itself ends in
+    good time."""
+    board = chess.Board()
+    game = object()
+    limit = chess.engine.Limit(time=MOVE_TIME)
+    started = time.monotonic()
+    slowest = 0.0
+    while not board.is_game_over(claim_draw=True) and board.ply() < GAME_PLIES_MAX:
+        move_started = time.monotonic()
+        played = guarded(engine, "0.1 s game, ply %d" % (board.ply() + 1), HANG_MARGIN,
+                         lambda: engine.play(board, limit, game=game))
+        slowest = max(slowest, time.monotonic() - move_started)
+        if not check(played.move in board.legal_moves, "0.1 s game: %s in %s" % (
+                played.move, board.fen())):
+            return
+        board.push(played.move)
+        if not check(time.monotonic() - started < MOVE_TIME_GAME_BOUND,
+                     "0.1 s game: still going after %.0f s at ply %d" % (
+                         MOVE_TIME_GAME_BOUND, board.ply())):
+            return
+    summary.append("game at 0.1 s a move: %s after %d plies in %.1f s, slowest move %.2f s" % (
+        board.result(claim_draw=True), board.ply(), time.monotonic() - started, slowest))
+
+
 def case_game(vexchess, work, release, summary):
     white = start_engine(vexchess, "vexchess (white)", os.path.join(work, "white"))
     black = start_engine(vexchess, "vexchess (black)", os.path.join(work, "black"))
@@ -331,6 +360,7 @@ def main():
                 run_case("mate limit", lambda: case_mate_limit(engine, summary))
                 run_case("play", lambda: case_play(engine, summary))
                 run_case("options", lambda: case_options(engine, directory, summary))
+                run_case("0.1 s game", lambda: case_move_time_game(engine, summary))
             finally:
                 stop_engine(engine)
             for line in engine_complaints(directory):
