@@ -101,10 +101,10 @@ int BookAdd(const char* path) {
 void cmd_book() {
   if (tokeneq(token[1], "add")) {
     const char* path = token[2];
-    if (path[0] == '\0' || access(path, F_OK) != 0)
+    if (path[0] == '\0')
       Output("The syntax to add a new book is:\n\n\tbook add file.pgn\n");
-    else if (FileIsSpecial(path))
-      FileReportOpenError(path);
+    else if (access(path, R_OK) != 0 || FileIsSpecial(path))
+      FileReportOpenError(path);  // book.dat stays as it was
     else
       BookAdd(path);
   } else if (tokeneq(token[1], "on")) {

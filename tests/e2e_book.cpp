@@ -51,7 +51,7 @@ TEST(BookCommand, Switches) {
       {"book worst\n", ""},
       {"book onx\n", ""},
       {"book add\n", "The syntax to add a new book is:\n\n\tbook add file.pgn\n"},
-      {"book add missing.pgn\n", "The syntax to add a new book is:\n\n\tbook add file.pgn\n"},
+      {"book add missing.pgn\n", "Error opening file missing.pgn\n"},
   };
   for (const Case& c : cases) {
     RunResult r = run_with(c.line, {});

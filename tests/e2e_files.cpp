@@ -55,8 +55,8 @@ TEST(E2eFiles, PgnloadSkipsNextAndClose) {
             "File position exceeded\n"  // past the third game
             "File position exceeded\n"  // after close
             "File position exceeded\n"  // three games skipped, none left
-            "Error opening file missing.pgn\nFile position exceeded\n"
-            "Error opening file \nFile position exceeded\n");
+            "Error opening file missing.pgn\n"  // and nothing more
+            "Error opening file \n");
   // Past the last game the game stays as it was.
   EXPECT_EQ(r.file("pos.epd"),
             entry(kAfterSecond) + entry(kAfterThird) + entry(kAfterThird) + entry(kAfterFirst));
