@@ -98,6 +98,11 @@ int BookAdd(const char* path) {
   return status;
 }
 
+void BookUseBuilt() {
+  OptionSet(Option, "BookFile", BOOK_BUILD_FILE);
+  BookSetFile(Book, BOOK_BUILD_FILE);
+}
+
 void cmd_book() {
   if (tokeneq(token[1], "add")) {
     const char* path = token[2];
@@ -105,8 +110,8 @@ void cmd_book() {
       Output("The syntax to add a new book is:\n\n\tbook add file.pgn\n");
     else if (access(path, R_OK) != 0 || FileIsSpecial(path))
       FileReportOpenError(path);  // book.dat stays as it was
-    else
-      BookAdd(path);
+    else if (BookAdd(path) == BOOK_OK)
+      BookUseBuilt();
   } else if (tokeneq(token[1], "on")) {
     OptionSet(Option, "Book", "true");
     Output("book now on.\n");

@@ -115,6 +115,38 @@ TEST(BookCommand, AddCreatesOrRewritesTheBook) {
   EXPECT_EQ(parse_records(r.file("book.dat")).size(), 3u);
 }
 
+// Two games of titled players: 1. e4 e5 2. Nf3 won by White, 1. d4 d5 won by Black.
+const char* kTitledGames =
+    "[White \"A\"]\n[Black \"B\"]\n[WhiteTitle \"GM\"]\n[BlackTitle \"GM\"]\n"
+    "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0\n\n"
+    "[White \"A\"]\n[Black \"B\"]\n[WhiteTitle \"GM\"]\n[BlackTitle \"GM\"]\n"
+    "[Result \"0-1\"]\n\n1. d4 d5 0-1\n\n";
+
+// The book just compiled is the one looked up afterwards: with no book at start-up, with
+// the same file already read, and with another book file chosen.
+TEST(BookCommand, TheBookJustBuiltIsLookedUp) {
+  struct Case {
+    const char* name;
+    std::string before;                        // lines before the build
+    std::map<std::string, std::string> files;  // besides the games
+    bool empty_book;
+  } cases[] = {
+      {"no book", "bk\n", {}, false},
+      {"book.dat read before", "bk\n", {{"book.dat", small_book()}}, false},
+      {"another book chosen", "option BookFile=other.dat\nbk\n", {{"other.dat", small_book()}},
+       true},
+  };
+  for (Case& c : cases) {
+    c.files["games.pgn"] = kTitledGames;
+    RunResult r = run_with(c.before + "book add games.pgn\nbk\n", c.files, false, c.empty_book);
+    const std::string after = r.out.substr(r.out.rfind("hash collisions\n") + 16);
+    // 1. e4 won once (and ten times in the small book), 1. d4 lost once (drawn four times).
+    const bool small = c.files.count("book.dat") != 0;
+    EXPECT_EQ(after, small ? "   d4     40\t   e4    105\t\n" : "   d4      0\t   e4    100\t\n")
+        << c.name << "\n" << r.out;
+  }
+}
+
 // A book compiled from a real collection answers the engine's first moves, the best one or
 // one drawn by weight; the log tells a book move from a searched one.
 TEST(BookPlay, EngineOpensFromABookBuiltFromTheCollection) {
