@@ -79,7 +79,8 @@ void BookAddReport(const BookRecord& book, int games, double elapsed) {
   Output("Positions scanned: %u\n", scanned);
   Output("Positions per second: %f\n", scanned / elapsed);
   Output("New & unique added: %u positions\n", book.added);
-  Output("Duplicates not added: %u positions\n", book.duplicates);
+  // A position already held is no new entry, but the game's result counts in it.
+  Output("Already in the book (results added): %u positions\n", book.duplicates);
 }
 
 // Compiles under the book file's lock, so that two runs at once take turns instead of one

@@ -1,5 +1,6 @@
 // The book commands end to end: switching book use, listing book moves from a book file,
 // files that are no book, and compiling a book file.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST(BookCommand, AddCreatesOrRewritesTheBook) {
   const std::string report =
       "\nTime = 1 seconds\nGames compiled: 0\nGames per second: 0.000000\n"
       "Positions scanned: 0\nPositions per second: 0.000000\n"
-      "New & unique added: 0 positions\nDuplicates not added: 0 positions\n"
+      "New & unique added: 0 positions\nAlready in the book (results added): 0 positions\n"
       "Got 0 hash collisions\n";
   RunResult r = run_with("book add games.pgn\n", {{"games.pgn", ""}}, false, false);
   EXPECT_EQ(r.out, " No book found.\n\nCreated new book book.dat!\n" + report);
@@ -145,6 +146,29 @@ TEST(BookCommand, TheBookJustBuiltIsLookedUp) {
     EXPECT_EQ(after, small ? "   d4     40\t   e4    105\t\n" : "   d4      0\t   e4    100\t\n")
         << c.name << "\n" << r.out;
   }
+}
+
+// Games added again are counted again: the report says the positions were already there
+// and that their results were added, and every count of the book doubles.
+TEST(BookCommand, GamesAddedAgainAreCountedAgain) {
+  RunResult r = run_with("book add games.pgn\nbook add games.pgn\nbk\n",
+                         {{"games.pgn", kTitledGames}}, false, false);
+  const size_t second = r.out.find("Opened existing book!\n");
+  ASSERT_NE(second, std::string::npos) << r.out;
+  EXPECT_TRUE(contains(r.out.substr(0, second),
+                       "New & unique added: 5 positions\n"
+                       "Already in the book (results added): 0 positions\n"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out.substr(second),
+                       "New & unique added: 0 positions\n"
+                       "Already in the book (results added): 5 positions\n"))
+      << r.out;
+  uint16_t most = 0;
+  for (const auto& record : parse_records(r.file("book.dat")))
+    most = std::max({most, record.wins, record.losses, record.draws});
+  EXPECT_EQ(parse_records(r.file("book.dat")).size(), 5u);
+  EXPECT_EQ(most, 2);  // each position was in one game, now counted twice
+  EXPECT_TRUE(contains(r.out, "   d4      0\t   e4    101\t\n")) << r.out;
 }
 
 // A book compiled from a real collection answers the engine's first moves, the best one or
