@@ -33,7 +33,7 @@ void book_free_game(Game& game) {
   for (GameMove& m : game.moves) my_string_clear(&m.comment);
 }
 
-// Reads the games of the PGN file into the book, with a progress line every ten games;
+// Reads the games of the PGN file into the book, with a progress report every ten games;
 // returns the number of games read.
 int book_add_games(BookRecord& book, const char* path) {
   static PGNIterRecord iter;
@@ -41,10 +41,13 @@ int book_add_games(BookRecord& book, const char* path) {
   PGNIterInit(iter);
   GameInit(game);
   int games = 0;
+  // A terminal rewrites one progress line in place; a pipe or a file gets a line per report.
+  const bool terminal = isatty(STDOUT_FILENO) != 0;
   if (PGNIterStart(iter, path)) {
     while (PGNIterNext(iter, game)) {
       BookAddGame(book, game);
-      if (++games % 10 == 0) Output("Games processed: %d\r", games);
+      if (++games % 10 == 0)
+        Output(terminal ? "Games processed: %d\r" : "Games processed: %d\n", games);
     }
     if (input_quit_waiting()) Output("\nStopped by quit: only the games read so far are added.\n");
   }

@@ -171,6 +171,20 @@ TEST(BookCommand, GamesAddedAgainAreCountedAgain) {
   EXPECT_TRUE(contains(r.out, "   d4      0\t   e4    101\t\n")) << r.out;
 }
 
+// Progress every ten games: a terminal rewrites its one line in place, a pipe gets a line
+// per report.
+TEST(BookCommand, ProgressThroughAPipeHasALinePerReport) {
+  std::string games;
+  for (int i = 0; i < 13; i++) games += kTitledGames;  // 26 games
+  RunResult piped = run_with("book add games.pgn\n", {{"games.pgn", games}});
+  EXPECT_TRUE(contains(piped.out, "Games processed: 10\nGames processed: 20\n\nTime = "))
+      << piped.out;
+  EXPECT_FALSE(contains(piped.out, "\r")) << piped.out;
+  RunResult terminal = run_with("book add games.pgn\n", {{"games.pgn", games}}, true);
+  EXPECT_TRUE(contains(terminal.out, "Games processed: 10\rGames processed: 20\r"))
+      << terminal.out;
+}
+
 // A book compiled from a real collection answers the engine's first moves, the best one or
 // one drawn by weight; the log tells a book move from a searched one.
 TEST(BookPlay, EngineOpensFromABookBuiltFromTheCollection) {
