@@ -1,10 +1,10 @@
 // Start-up, the main loop and the program's exits.
 #pragma once
 
+#include "game/command_line.h"
+
 // The name under which the program was started; shown by the usage text.
 extern const char* progname;
-
-#include "game/command_line.h"
 
 // Brings every table, registry, log and game record into being and starts the input
 // thread; runs before the command line is applied. The log is opened only when the run

@@ -184,8 +184,9 @@ static void ShowRootLinePlain(Board& board, const SearchData& data, const Search
   char san[MoveSANSize];
   MoveToSAN(board, line.move, san);
   Output(pondering ? "%d %d %d %ld  (%s)%s\n" : "%d %d %d %ld  %s%s\n", data.depth,
-         ShowPlainScore(pondering ? -line.score : line.score), static_cast<int>(stats.elapsed * 100.0f),
-         static_cast<long>(stats.nodes + stats.qnodes), san, rest ? rest : "");
+         ShowPlainScore(pondering ? -line.score : line.score),
+         static_cast<int>(stats.elapsed * 100.0f), static_cast<long>(stats.nodes + stats.qnodes),
+         san, rest ? rest : "");
 }
 
 void ShowRootLines(Board& board, const SearchData& data, SearchStats& stats,

@@ -157,7 +157,8 @@ std::vector<std::string> mate_search_lines(const std::string& mode, const std::s
   o.timeout_ms = 60000;
   if (mode == "-x") o.args = {"-x"};
   if (!session_start(s, o)) return {"not started"};
-  session_send(s, (mode == "-x" ? "" : mode) + "easy\npost\n" + setting + "setboard " + fen + "\nsd 7\ngo\n");
+  session_send(s, (mode == "-x" ? "" : mode) + "easy\npost\n" + setting + "setboard " + fen +
+                      "\nsd 7\ngo\n");
   session_wait_for(s, "move ");
   session_send(s, "quit\n");
   std::vector<std::string> lines;
