@@ -115,6 +115,9 @@ int BookBuilderClose(BookRecord& book);
 void BookAddGame(BookRecord& book, const Game& game);
 // Adds the games of the PGN file `path` to book.dat.
 int BookAdd(const char* path);
+// After a build the play book is the book.dat just written (BookFile names it), read
+// afresh at its next query.
+void BookUseBuilt();
 // The summary BookAdd prints after reading `games` games in `elapsed` seconds.
 void BookAddReport(const BookRecord& book, int games, double elapsed);
 

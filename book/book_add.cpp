@@ -33,7 +33,7 @@ void book_free_game(Game& game) {
   for (GameMove& m : game.moves) my_string_clear(&m.comment);
 }
 
-// Reads the games of the PGN file into the book, with a progress line every ten games;
+// Reads the games of the PGN file into the book, with a progress report every ten games;
 // returns the number of games read.
 int book_add_games(BookRecord& book, const char* path) {
   static PGNIterRecord iter;
@@ -41,10 +41,13 @@ int book_add_games(BookRecord& book, const char* path) {
   PGNIterInit(iter);
   GameInit(game);
   int games = 0;
+  // A terminal rewrites one progress line in place; a pipe or a file gets a line per report.
+  const bool terminal = isatty(STDOUT_FILENO) != 0;
   if (PGNIterStart(iter, path)) {
     while (PGNIterNext(iter, game)) {
       BookAddGame(book, game);
-      if (++games % 10 == 0) Output("Games processed: %d\r", games);
+      if (++games % 10 == 0)
+        Output(terminal ? "Games processed: %d\r" : "Games processed: %d\n", games);
     }
     if (input_quit_waiting()) Output("\nStopped by quit: only the games read so far are added.\n");
   }
@@ -79,7 +82,8 @@ void BookAddReport(const BookRecord& book, int games, double elapsed) {
   Output("Positions scanned: %u\n", scanned);
   Output("Positions per second: %f\n", scanned / elapsed);
   Output("New & unique added: %u positions\n", book.added);
-  Output("Duplicates not added: %u positions\n", book.duplicates);
+  // A position already held is no new entry, but the game's result counts in it.
+  Output("Already in the book (results added): %u positions\n", book.duplicates);
 }
 
 // Compiles under the book file's lock, so that two runs at once take turns instead of one
@@ -98,15 +102,20 @@ int BookAdd(const char* path) {
   return status;
 }
 
+void BookUseBuilt() {
+  OptionSet(Option, "BookFile", BOOK_BUILD_FILE);
+  BookSetFile(Book, BOOK_BUILD_FILE);
+}
+
 void cmd_book() {
   if (tokeneq(token[1], "add")) {
     const char* path = token[2];
-    if (path[0] == '\0' || access(path, F_OK) != 0)
+    if (path[0] == '\0')
       Output("The syntax to add a new book is:\n\n\tbook add file.pgn\n");
-    else if (FileIsSpecial(path))
-      FileReportOpenError(path);
-    else
-      BookAdd(path);
+    else if (access(path, R_OK) != 0 || FileIsSpecial(path))
+      FileReportOpenError(path);  // book.dat stays as it was
+    else if (BookAdd(path) == BOOK_OK)
+      BookUseBuilt();
   } else if (tokeneq(token[1], "on")) {
     OptionSet(Option, "Book", "true");
     Output("book now on.\n");

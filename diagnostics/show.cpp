@@ -2,6 +2,9 @@
 // term, the game record, the table entry, the pins and the quiescence score.
 #include "diagnostics/show.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "board/show.h"
 #include "eval/eval.h"
 #include "files/pgn_write.h"
@@ -52,7 +55,21 @@ void ShowRating() {
   Output("Opponent rating = %d\n", black_engine ? g.white_elo : g.black_elo);
 }
 
-void ShowTime() {}
+// The time control, both clocks and the limits of a search that are set.
+void ShowTime() {
+  const ProtocolRecord& p = Protocol;
+  const float period = p.minutes * 60.0f;
+  if (p.moves_per_control != 0)
+    Output("Time Control: %d moves in %.2f secs\n", p.moves_per_control, period);
+  else
+    Output("Time Control: sudden death in %.2f secs\n", period);
+  if (p.increment != 0) Output("Fischer increment of %d seconds\n", p.increment);
+  Output("Clocks: White %.2f secs, Black %.2f secs\n", p.time_left[white], p.time_left[black]);
+  if (p.move_time > 0) Output("Fixed time per move: %.2f secs\n", p.move_time);
+  if (p.depth_limit != 0) Output("Search to a depth of %d\n", p.depth_limit);
+  if (p.nps_limit != 0) Output("Node rate: %d nodes per second\n", p.nps_limit);
+}
+
 void ShowMoves() { ShowList(GenMoves, false); }
 void ShowEscape() { ShowList(GenPseudoCheckEscapes, false); }
 void ShowNonCapture() { ShowList(GenPseudoNonCaptures, true); }
@@ -95,5 +112,16 @@ void cmd_show() {
   };
   ShowPrepare();
   const CommandRow* row = command_find(kViews, token[1]);
-  if (row != nullptr) row->handler();
+  if (row != nullptr) {
+    row->handler();
+    return;
+  }
+  // No view or an unknown one: say which there are.
+  char views[256] = "";
+  for (const CommandRow* view = kViews; view->word != nullptr; view++) {
+    const bool last = view[1].word == nullptr;
+    snprintf(views + strlen(views), sizeof views - strlen(views), "%s%s",
+             view == kViews ? "" : last ? " or " : ", ", view->word);
+  }
+  Output("Error (show takes %s): %.*s\n", views, LOG_TEXT_MAX / 2, token[1]);
 }

@@ -18,7 +18,10 @@ void cmd_pgnload() {
     return;
   }
   if (strcmp(argument.path, "next") != 0) {
-    if (!PGNIterStart(PGNIter, argument.path)) FileReportOpenError(argument.path);
+    if (!PGNIterStart(PGNIter, argument.path)) {
+      FileReportOpenError(argument.path);
+      return;
+    }
     for (int i = 0; i < argument.count; i++) {
       if (!PGNIterNext(PGNIter, game)) {
         Output("File position exceeded\n");

@@ -167,9 +167,11 @@ void PGNWriteResultText(TextBuffer& out, const char* text, int result) {
   if (token_size) TextBufferAppend(out, token, token_size);
 }
 
+// Every game ends with its result token, an unfinished one with "*": a reader takes the
+// token as the end of the game.
 void PGNWriteTermination(TextBuffer& out, const Game& game) {
   if (game.result_text) PGNWriteResultText(out, game.result_text, game.result);
-  else if (game.result != GAME_UNFINISHED && PGNResultToken(game.result))
+  else if (PGNResultToken(game.result))
     TextBufferAppendText(out, PGNResultToken(game.result));
   TextBufferAppendText(out, "\n\n");
 }

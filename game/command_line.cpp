@@ -5,7 +5,7 @@
 #include "game/time_control.h"
 #include "settings/log.h"
 
-const char CommandLineLetters[] = "ehmpvxs:D:";
+const char CommandLineLetters[] = "ehmnpvxs:D:";
 
 const option CommandLineLongOptions[] = {
     {"hashsize", required_argument, nullptr, 's'},
@@ -15,6 +15,7 @@ const option CommandLineLongOptions[] = {
     {"post", no_argument, nullptr, 'p'},
     {"easy", no_argument, nullptr, 'e'},
     {"manual", no_argument, nullptr, 'm'},
+    {"nolog", no_argument, nullptr, 'n'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -27,19 +28,19 @@ void CommandLineScan(int argc, char** argv, CommandLine* line) {
       case 'e': line->easy = true; break;
       case 'h': line->usage = true; break;
       case 'm': line->manual = true; break;
+      case 'n': line->nolog = true; break;
       case 'p': line->post = true; break;
       case 'v': line->version = true; break;
       case 'x': line->xboard = true; break;
       case 's':
         if (!TimeControlParseSize(optarg, &line->hash_size)) {
-          OutputConsole("Hashsize out of Range or Invalid\n");
+          line->size_invalid = true;
           line->failed = true;
           return;
         }
         break;
       case '?': line->usage = true; break;
       default:  // accepted by the scanner, but nothing is attached to it (-D)
-        Output("Option Processing Failed\n\n");
         line->failed = true;
         return;
     }
@@ -51,4 +52,11 @@ void CommandLineScan(int argc, char** argv, CommandLine* line) {
       if (strcmp(argv[i], CommandLineWords[1]) == 0) line->post = true;
     }
   }
+}
+
+void CommandLineReportFailure(const CommandLine& line) {
+  if (line.size_invalid)
+    OutputConsole("Hashsize out of Range or Invalid\n");
+  else
+    Output("Option Processing Failed\n\n");
 }

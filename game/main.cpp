@@ -3,6 +3,7 @@
 #include "game/command_line.h"
 #include "game/commands.h"
 #include "game/startup.h"
+#include "game/xboard.h"
 #include "records/game_board.h"
 #include "records/protocol.h"
 #include "search/helpers.h"
@@ -12,13 +13,18 @@
 #include "settings/log.h"
 
 int main(int argc, char** argv) {
-  Initialize();
-  if (argc > 0 && argv[0] != nullptr) progname = argv[0];
-
+  // The command line is read first, since it decides whether there is a log; its choices
+  // are applied after start-up.
   CommandLine line;
   CommandLineScan(argc, argv, &line);
-  if (line.failed) StartupExit(1);
-  if (line.xboard) ProtocolSetConsole(Protocol, 0);
+  Initialize(line);
+  if (argc > 0 && argv[0] != nullptr) progname = argv[0];
+
+  if (line.failed) {
+    CommandLineReportFailure(line);
+    StartupExit(1);
+  }
+  if (line.xboard) xboard_mode_on();
   if (line.post) FlagSet(FLAG_POST);
   if (line.manual) FlagSet(FLAG_FORCE);
 

@@ -27,10 +27,10 @@
 
 const char* progname = "vexchess";
 
-static void StartupLog() {
+static void StartupLog(bool wanted) {
   LogInit(LogDefault);
   LogSetFile(LogDefault, OptionGet(Option, "LogFile"));
-  LogSetState(LogDefault, OptionGetBool(Option, "Log"));
+  LogSetState(LogDefault, wanted && OptionGetBool(Option, "Log"));
   LogSetTimeStamp(LogDefault, 1);
   LogSetNewlinePrefix(LogDefault, "DEBUG: ");
   Log("\n\nOPENING LOGFILE\n***************\n\n");
@@ -47,7 +47,7 @@ static void StartupStandardDescriptors() {
   }
 }
 
-void Initialize() {
+void Initialize(const CommandLine& line) {
   StartupStandardDescriptors();
   srand(static_cast<unsigned>(time(nullptr)));
   flags = 0;
@@ -56,7 +56,8 @@ void Initialize() {
   HashKeyInit();
   OptionInit(Option);
   SearchInit(Option);
-  StartupLog();
+  if (line.nolog) OptionSet(Option, "Log", "false");
+  StartupLog(!line.version && !line.usage);
   ProtocolInit(Protocol);
   TTable = TTableRecord{};
   TTableSetSize(TTable, 2048);

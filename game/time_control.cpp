@@ -28,18 +28,30 @@ int TimeControlNumber(const char* text) {
 }
 
 // Reads "MOVES MINUTES:SECONDS INCREMENT" or "MOVES MINUTES INCREMENT" into the record;
-// false when fewer than three values were found.
+// false, with the record unchanged, when fewer than three values were found.
 bool TimeControlRead(const char* text, ProtocolRecord& protocol) {
   int moves = 0, increment = 0;
   float minutes = 0.0f, seconds = 0.0f;
   if (sscanf(text, "%d %f:%f %d", &moves, &minutes, &seconds, &increment) == 4) {
-    protocol.moves_per_control = moves;
-    protocol.minutes = seconds * 0.016666668f + minutes;
-    protocol.increment = increment;
-    return true;
+    minutes = seconds * 0.016666668f + minutes;
+  } else if (sscanf(text, "%d %f %d", &moves, &minutes, &increment) != 3) {
+    return false;
   }
-  return sscanf(text, "%d %f %d", &protocol.moves_per_control, &protocol.minutes,
-                &protocol.increment) == 3;
+  protocol.moves_per_control = moves;
+  protocol.minutes = minutes;
+  protocol.increment = increment;
+  return true;
+}
+
+// A whole decimal number with nothing after it, in the range of int; false for anything else.
+bool TimeControlWholeNumber(const char* text, int* value) {
+  char* end = nullptr;
+  errno = 0;
+  const long number = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || number > INT_MAX || number < INT_MIN)
+    return false;
+  *value = static_cast<int>(number);
+  return true;
 }
 
 // A clock of no finite length is no control either.
@@ -64,7 +76,7 @@ void TimeControlClampClocks(ProtocolRecord& protocol) {
   if (increment < 0) increment = 0;
   if (increment > TIME_CONTROL_MAX_SECONDS) increment = TIME_CONTROL_MAX_SECONDS;
   for (float& clock : protocol.time_left) clock = TimeControlClampSeconds(clock);
-  if (protocol.move_time > TIME_CONTROL_MAX_SECONDS) protocol.move_time = TIME_CONTROL_MAX_SECONDS;
+  protocol.move_time = TimeControlClampSeconds(protocol.move_time);
 }
 
 bool TimeControlParseSize(const char* text, uint32_t* slots) {
@@ -78,13 +90,16 @@ bool TimeControlParseSize(const char* text, uint32_t* slots) {
   return true;
 }
 
+// A level line with too few numbers is refused whole: the time control stays as it was.
 void cmd_level() {
   ProtocolRecord& protocol = Protocol;
-  protocol.depth_limit = 0;
-  protocol.move_time = 0;
-  if (!TimeControlRead(token[1], protocol))
+  if (!TimeControlRead(token[1], protocol)) {
     Output("Error (incorrect number of parameters):%.*s %.*s\n", REPLY_ECHO_MAX / 2, token[0],
            REPLY_ECHO_MAX / 2, token[1]);
+    return;
+  }
+  protocol.depth_limit = 0;
+  protocol.move_time = 0.0f;
   TimeControlMend(protocol);
   TimeControlClampClocks(protocol);
   const float clock = TimeControlClampSeconds(protocol.minutes * 60.0f);
@@ -110,13 +125,27 @@ void cmd_otim() {
   TimeControlClampClocks(Protocol);
 }
 
+// st SECONDS: a fixed time per move, in seconds with a fraction if need be (an interface
+// asks for half a second as st 0.5). What is no positive number changes nothing.
 void cmd_st() {
-  Protocol.move_time = TimeControlNumber(token[1]);
+  char* end = nullptr;
+  const double seconds = strtod(token[1], &end);
+  if (end == token[1] || *end != '\0' || !(seconds > 0.0) || !std::isfinite(seconds)) {
+    Output("Error (st takes a positive number of seconds): %.*s\n", REPLY_ECHO_MAX, token[1]);
+    return;
+  }
+  Protocol.move_time = TimeControlClampSeconds(seconds);
   TimeControlClampClocks(Protocol);
 }
 
+// sd PLIES: a fixed depth, 0 for none; what is no such number changes nothing.
 void cmd_sd() {
-  Protocol.depth_limit = TimeControlNumber(token[1]);
+  int depth = 0;
+  if (!TimeControlWholeNumber(token[1], &depth) || depth < 0) {
+    Output("Error (sd takes a number of plies, 0 for none): %.*s\n", REPLY_ECHO_MAX, token[1]);
+    return;
+  }
+  Protocol.depth_limit = depth;
   OutputConsole("Search to a depth of %d\n", Protocol.depth_limit);
 }
 
@@ -129,10 +158,15 @@ static void TimeControlResizeTable(uint32_t slots) {
            static_cast<int>(TTable.slots));
 }
 
+// memory MEGABYTES: the largest table that fits (0: the smallest); what is no such number
+// keeps the table.
 void cmd_memory() {
-  // Less than nothing is the smallest table.
-  const int megabytes = TimeControlNumber(token[1]);
-  TimeControlResizeTable(TTableSlotsForMb(megabytes > 0 ? static_cast<uint32_t>(megabytes) : 0));
+  int megabytes = 0;
+  if (!TimeControlWholeNumber(token[1], &megabytes) || megabytes < 0) {
+    Output("Error (memory takes a number of megabytes): %.*s\n", REPLY_ECHO_MAX, token[1]);
+    return;
+  }
+  TimeControlResizeTable(TTableSlotsForMb(static_cast<uint32_t>(megabytes)));
 }
 
 // cores N: the number of search threads from the next search on, 1 to the most the search

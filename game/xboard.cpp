@@ -10,6 +10,7 @@
 #include "records/version.h"
 #include "search/lines.h"
 #include "search/strength.h"
+#include "search/thinking.h"
 #include "settings/log.h"
 #include "settings/option.h"
 #include "settings/text.h"
@@ -105,5 +106,10 @@ void cmd_protover() {
   Output("feature done=1\n");
 }
 
+void xboard_mode_on() {
+  ProtocolSetConsole(Protocol, 0);
+  ShowLineSetXboard(1);
+}
+
 // Any argument ("on", "off") is ignored; nothing switches console output back on.
-void cmd_xboard() { ProtocolSetConsole(Protocol, 0); }
+void cmd_xboard() { xboard_mode_on(); }

@@ -11,3 +11,6 @@ void format_xboard_option_line(char* buffer, const OptionEntry& option);
 // Sends the line of every visible option of the registry, in registry order, and those of
 // the two search settings kept outside it (MultiPV, Strength) just before ClearHash.
 void xboard_send_options();
+// The switch into xboard mode, for good: no console texts, and thinking lines with the
+// protocol's mate scores.
+void xboard_mode_on();

@@ -19,7 +19,7 @@ void ProtocolInit(ProtocolRecord& protocol) {
   protocol.time_left[0] = 300.0f;
   protocol.time_left[1] = 300.0f;
   protocol.nps_limit = 0;
-  protocol.move_time = 0;
+  protocol.move_time = 0.0f;
   protocol.next_control_ply = 80;
   protocol.computer_side = 1;
   protocol.multipv = 1;

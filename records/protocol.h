@@ -54,7 +54,7 @@ struct ProtocolRecord {
   int depth_limit;         // fixed search depth; 0: none
   float time_left[2];      // clocks of White and Black in seconds
   int nps_limit;           // node rate; 0: none
-  int move_time;           // fixed time per move; 0: none
+  float move_time;         // fixed seconds per move; 0: none
   int next_control_ply;    // ply at which the current time-control period ends
   int computer_side;       // colour the engine plays: 0 White, 1 Black
   int multipv;             // root lines searched and shown (multipv, MultiPV); 1: one

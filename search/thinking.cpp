@@ -17,8 +17,11 @@ static SearchLineFate (*keeper)(const char* line) = nullptr;
 static bool line_held = false;  // a line waits, unreleased, for the end of the search
 static int uci_lines = 0;
 static int uci_wdl = 0;
+static int xboard_scores = 0;
 
 void ShowLineSetUci(int on) { uci_lines = on; }
+
+void ShowLineSetXboard(int on) { xboard_scores = on; }
 
 void ShowLineSetWdl(int on) { uci_wdl = on; }
 
@@ -35,11 +38,28 @@ static bool ShowPondering() { return FlagIsSet(FLAG_PONDERING) && !FlagIsSet(FLA
 
 namespace {
 
+// The moves to the mate a score tells: positive when the side to move mates, negative when
+// it is mated, 0 for a score that is no mate.
+int ShowMateMoves(int score) {
+  if (score > kMateBound) return (10000 - score + 1) / 2;
+  if (score < -kMateBound) return -((10000 + score) / 2);
+  return 0;
+}
+
 // "cp S" or "mate M": M counts moves, negative when the side to move is mated.
 int ShowUciScore(char* out, size_t size, int score) {
-  if (score > kMateBound) return snprintf(out, size, "mate %d", (10000 - score + 1) / 2);
-  if (score < -kMateBound) return snprintf(out, size, "mate %d", -((10000 + score) / 2));
+  const int mate = ShowMateMoves(score);
+  if (mate != 0) return snprintf(out, size, "mate %d", mate);
   return snprintf(out, size, "cp %d", score);
+}
+
+// The score of a plain thinking line. An xboard interface reads a mate in N moves as
+// 100000 + N and being mated in N as -100000 - N; at the console the score stays as searched.
+int ShowPlainScore(int score) {
+  const int mate = xboard_scores ? ShowMateMoves(score) : 0;
+  if (mate > 0) return 100000 + mate;
+  if (mate < 0) return -100000 + mate;
+  return score;
 }
 
 // " wdl W D L" when the interface asked for it, else nothing.
@@ -107,7 +127,7 @@ void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
   if (pondering) score = -score;
 
   char line[MoveSeqTextSize + 128];
-  int n = snprintf(line, sizeof line, "%d %d %d %ld ", data.depth, score,
+  int n = snprintf(line, sizeof line, "%d %d %d %ld ", data.depth, ShowPlainScore(score),
                    static_cast<int>(stats.elapsed * 100.0f),
                    static_cast<long>(stats.nodes + stats.qnodes + HelpersNodes()));
   if (kind == ShowFailLow) {
@@ -166,8 +186,9 @@ static void ShowRootLinePlain(Board& board, const SearchData& data, const Search
   char san[MoveSANSize];
   MoveToSAN(board, line.move, san);
   Output(pondering ? "%d %d %d %ld  (%s)%s\n" : "%d %d %d %ld  %s%s\n", data.depth,
-         pondering ? -line.score : line.score, static_cast<int>(stats.elapsed * 100.0f),
-         static_cast<long>(stats.nodes + stats.qnodes), san, rest ? rest : "");
+         ShowPlainScore(pondering ? -line.score : line.score),
+         static_cast<int>(stats.elapsed * 100.0f), static_cast<long>(stats.nodes + stats.qnodes),
+         san, rest ? rest : "");
 }
 
 void ShowRootLines(Board& board, const SearchData& data, SearchStats& stats,

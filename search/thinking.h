@@ -21,6 +21,9 @@ enum ShowLineKind { ShowFailLow = 1, ShowFailHigh = 2, ShowNewBest = 3, ShowFina
 void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
               SearchStats& stats, int kind);
 void ShowLineSetUci(int on);
+// Under the xboard protocol (on) the plain lines give a mate in N moves as 100000 + N and
+// being mated in N moves as -100000 - N; other scores, and every score off it, as searched.
+void ShowLineSetXboard(int on);
 void ShowLineSetWdl(int on);
 // In UCI form, once a search has run for a second: "info currmove M currmovenumber N" as
 // the root move `number` (from 1) of a root search starts.

@@ -169,3 +169,45 @@ TEST(BadInput, LongLineIsNotCarriedOutCut) {
     EXPECT_TRUE(contains(r.log(), "more bytes dropped, the line is refused")) << mode;
   }
 }
+
+// A command with an argument it cannot take says so and changes nothing; `show time` and
+// `hashsize` tell what stands afterwards.
+TEST(BadInput, RefusedArgumentsChangeNothing) {
+  const std::string show_usage =
+      "Error (show takes board, rating, time, moves, escape, noncapture, capture, eval, score, "
+      "game, hash, pin or quiesce): ";
+  struct Case {
+    const char* input;
+    std::string out;
+  } cases[] = {
+      {"memory 64\nmemory abc\nhashsize\n",
+       "Error (memory takes a number of megabytes): abc\nCurrent HashSize is 2097155 slots\n"},
+      {"memory 64\nmemory -7\nmemory 1x\nhashsize\n",
+       "Error (memory takes a number of megabytes): -7\n"
+       "Error (memory takes a number of megabytes): 1x\nCurrent HashSize is 2097155 slots\n"},
+      {"sd 5\nsd -3\nsd deep\nshow time\n",
+       "Error (sd takes a number of plies, 0 for none): -3\n"
+       "Error (sd takes a number of plies, 0 for none): deep\n"
+       "Time Control: 40 moves in 300.00 secs\nClocks: White 300.00 secs, Black 300.00 secs\n"
+       "Search to a depth of 5\n"},
+      {"level 0 2 12\nst 1.5\nlevel 40 1\nshow time\n",
+       "Error (incorrect number of parameters):level 40 1 40 1\n"
+       "Time Control: sudden death in 120.00 secs\nFischer increment of 12 seconds\n"
+       "Clocks: White 120.00 secs, Black 120.00 secs\nFixed time per move: 1.50 secs\n"},
+      {"show time\n",
+       "Time Control: 40 moves in 300.00 secs\nClocks: White 300.00 secs, Black 300.00 secs\n"},
+      {"time 1234\notim 5678\nnps 1000\nshow time\n",
+       "Time Control: 40 moves in 300.00 secs\nClocks: White 56.78 secs, Black 12.34 secs\n"
+       "Node rate: 1000 nodes per second\n"},
+      {"show\n", show_usage + "\n"},
+      {"show xyz\n", show_usage + "xyz\n"},
+      {"book add /nonexistent.pgn\n", "Error opening file /nonexistent.pgn\n"},
+      {"pgnload /nonexistent.pgn\n", "Error opening file /nonexistent.pgn\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_lines(c.input);
+    EXPECT_EQ(r.status, 0) << c.input;
+    EXPECT_EQ(r.out, c.out) << c.input;
+    EXPECT_FALSE(r.has_file("book.dat") && r.file("book.dat") != kEmptyBook) << c.input;
+  }
+}

@@ -1,5 +1,6 @@
 // The book commands end to end: switching book use, listing book moves from a book file,
 // files that are no book, and compiling a book file.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(BookCommand, Switches) {
       {"book worst\n", ""},
       {"book onx\n", ""},
       {"book add\n", "The syntax to add a new book is:\n\n\tbook add file.pgn\n"},
-      {"book add missing.pgn\n", "The syntax to add a new book is:\n\n\tbook add file.pgn\n"},
+      {"book add missing.pgn\n", "Error opening file missing.pgn\n"},
   };
   for (const Case& c : cases) {
     RunResult r = run_with(c.line, {});
@@ -102,7 +103,7 @@ TEST(BookCommand, AddCreatesOrRewritesTheBook) {
   const std::string report =
       "\nTime = 1 seconds\nGames compiled: 0\nGames per second: 0.000000\n"
       "Positions scanned: 0\nPositions per second: 0.000000\n"
-      "New & unique added: 0 positions\nDuplicates not added: 0 positions\n"
+      "New & unique added: 0 positions\nAlready in the book (results added): 0 positions\n"
       "Got 0 hash collisions\n";
   RunResult r = run_with("book add games.pgn\n", {{"games.pgn", ""}}, false, false);
   EXPECT_EQ(r.out, " No book found.\n\nCreated new book book.dat!\n" + report);
@@ -113,6 +114,75 @@ TEST(BookCommand, AddCreatesOrRewritesTheBook) {
   EXPECT_EQ(r.out, "Opened existing book!\nRead 3 book positions\nGot 0 hash collisions\n" + report);
   EXPECT_EQ(r.file("book.dat").size(), book.size());
   EXPECT_EQ(parse_records(r.file("book.dat")).size(), 3u);
+}
+
+// Two games of titled players: 1. e4 e5 2. Nf3 won by White, 1. d4 d5 won by Black.
+const char* kTitledGames =
+    "[White \"A\"]\n[Black \"B\"]\n[WhiteTitle \"GM\"]\n[BlackTitle \"GM\"]\n"
+    "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0\n\n"
+    "[White \"A\"]\n[Black \"B\"]\n[WhiteTitle \"GM\"]\n[BlackTitle \"GM\"]\n"
+    "[Result \"0-1\"]\n\n1. d4 d5 0-1\n\n";
+
+// The book just compiled is the one looked up afterwards: with no book at start-up, with
+// the same file already read, and with another book file chosen.
+TEST(BookCommand, TheBookJustBuiltIsLookedUp) {
+  struct Case {
+    const char* name;
+    std::string before;                        // lines before the build
+    std::map<std::string, std::string> files;  // besides the games
+    bool empty_book;
+  } cases[] = {
+      {"no book", "bk\n", {}, false},
+      {"book.dat read before", "bk\n", {{"book.dat", small_book()}}, false},
+      {"another book chosen", "option BookFile=other.dat\nbk\n", {{"other.dat", small_book()}},
+       true},
+  };
+  for (Case& c : cases) {
+    c.files["games.pgn"] = kTitledGames;
+    RunResult r = run_with(c.before + "book add games.pgn\nbk\n", c.files, false, c.empty_book);
+    const std::string after = r.out.substr(r.out.rfind("hash collisions\n") + 16);
+    // 1. e4 won once (and ten times in the small book), 1. d4 lost once (drawn four times).
+    const bool small = c.files.count("book.dat") != 0;
+    EXPECT_EQ(after, small ? "   d4     40\t   e4    105\t\n" : "   d4      0\t   e4    100\t\n")
+        << c.name << "\n" << r.out;
+  }
+}
+
+// Games added again are counted again: the report says the positions were already there
+// and that their results were added, and every count of the book doubles.
+TEST(BookCommand, GamesAddedAgainAreCountedAgain) {
+  RunResult r = run_with("book add games.pgn\nbook add games.pgn\nbk\n",
+                         {{"games.pgn", kTitledGames}}, false, false);
+  const size_t second = r.out.find("Opened existing book!\n");
+  ASSERT_NE(second, std::string::npos) << r.out;
+  EXPECT_TRUE(contains(r.out.substr(0, second),
+                       "New & unique added: 5 positions\n"
+                       "Already in the book (results added): 0 positions\n"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out.substr(second),
+                       "New & unique added: 0 positions\n"
+                       "Already in the book (results added): 5 positions\n"))
+      << r.out;
+  uint16_t most = 0;
+  for (const auto& record : parse_records(r.file("book.dat")))
+    most = std::max({most, record.wins, record.losses, record.draws});
+  EXPECT_EQ(parse_records(r.file("book.dat")).size(), 5u);
+  EXPECT_EQ(most, 2);  // each position was in one game, now counted twice
+  EXPECT_TRUE(contains(r.out, "   d4      0\t   e4    101\t\n")) << r.out;
+}
+
+// Progress every ten games: a terminal rewrites its one line in place, a pipe gets a line
+// per report.
+TEST(BookCommand, ProgressThroughAPipeHasALinePerReport) {
+  std::string games;
+  for (int i = 0; i < 13; i++) games += kTitledGames;  // 26 games
+  RunResult piped = run_with("book add games.pgn\n", {{"games.pgn", games}});
+  EXPECT_TRUE(contains(piped.out, "Games processed: 10\nGames processed: 20\n\nTime = "))
+      << piped.out;
+  EXPECT_FALSE(contains(piped.out, "\r")) << piped.out;
+  RunResult terminal = run_with("book add games.pgn\n", {{"games.pgn", games}}, true);
+  EXPECT_TRUE(contains(terminal.out, "Games processed: 10\rGames processed: 20\r"))
+      << terminal.out;
 }
 
 // A book compiled from a real collection answers the engine's first moves, the best one or

@@ -25,7 +25,7 @@ RunResult run_in(const std::string& input, const std::map<std::string, std::stri
 const char* kStartEpd = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4; id \"start\";\n";
 
 TEST(Diagnostics, WithoutAKnownWordNothingIsPrinted) {
-  for (const char* line : {"test\n", "test bogus\n", "show\n", "show time\n", "show bogus\n"}) {
+  for (const char* line : {"test\n", "test bogus\n"}) {
     RunResult r = run_in(line, {{"wac.epd", kStartEpd}});
     EXPECT_EQ(r.out, "") << line;
   }

@@ -55,8 +55,8 @@ TEST(E2eFiles, PgnloadSkipsNextAndClose) {
             "File position exceeded\n"  // past the third game
             "File position exceeded\n"  // after close
             "File position exceeded\n"  // three games skipped, none left
-            "Error opening file missing.pgn\nFile position exceeded\n"
-            "Error opening file \nFile position exceeded\n");
+            "Error opening file missing.pgn\n"  // and nothing more
+            "Error opening file \n");
   // Past the last game the game stays as it was.
   EXPECT_EQ(r.file("pos.epd"),
             entry(kAfterSecond) + entry(kAfterThird) + entry(kAfterThird) + entry(kAfterFirst));
@@ -105,7 +105,7 @@ TEST(E2eFiles, SavedGamesLoadBack) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.file("pos.epd"), entry(kAfterSecond) + entry(kAfterThird) + entry(kAfterFirst));
   EXPECT_TRUE(contains(r.file("out.pgn"), "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pp2pppp/2p5/3p4/3PP3/"
-                                          "5P2/PPP3PP/RNBQKBNR b KQkq - 0 3\"]\n\ndxe4 4. fxe4 \n\n"));
+                                          "5P2/PPP3PP/RNBQKBNR b KQkq - 0 3\"]\n\ndxe4 4. fxe4 *\n\n"));
 }
 
 // Games read leniently are saved so that they load back as they were read: no line break
@@ -127,8 +127,8 @@ TEST(E2eFiles, LenientlyReadGamesSaveAndLoadBack) {
   EXPECT_EQ(r.file("again.pgn"), out);
   EXPECT_TRUE(contains(out, "[Event \"x\"]\n")) << out;
   EXPECT_TRUE(contains(out, "[Opening \"C:\"]\n")) << out;
-  EXPECT_TRUE(contains(out, "\n;\n\n1. d4 \n; a\n\n")) << out;
-  EXPECT_TRUE(contains(out, "1. e4 \n(1. d4 (1. c4\n))\n\n\n[Event \"Computer Chess Game\"]\n"))
+  EXPECT_TRUE(contains(out, "\n;\n\n1. d4 \n; a\n*\n\n")) << out;
+  EXPECT_TRUE(contains(out, "1. e4 \n(1. d4 (1. c4\n))\n*\n\n[Event \"Computer Chess Game\"]\n"))
       << out;
   EXPECT_TRUE(contains(out, "[White \"W4\"]\n")) << out;
   EXPECT_FALSE(contains(out, "[ECO")) << out;

@@ -1,7 +1,9 @@
 // PGN as other programs write it: games written by python-chess (the client software in the
 // shared folder) at 80 columns, with comments, glyphs, clock annotations, variations and
-// set-up positions, load with every move; the final positions match the writer's.
+// set-up positions, load with every move; the final positions match the writer's. And PGN
+// as vexchess writes it, read by pgn-extract.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -112,4 +114,39 @@ TEST(E2eFilesClients, GamesWrittenByPythonChessLoad) {
     }
     EXPECT_EQ(f[0] + " " + f[1] + " " + f[2] + " " + f[4] + " " + f[5], ends[i]) << "game " << i;
   }
+}
+
+// pgn-extract on PATH or where Debian puts it; the test skips without it unless the run
+// requires the peer programs (VEX_REQUIRE_XBOARD).
+#define VEX_NEED_PGN_EXTRACT(var)                                                  \
+  std::string var = program_in_path("pgn-extract");                                \
+  if (var.empty() && access("/usr/games/pgn-extract", X_OK) == 0)                  \
+    var = "/usr/games/pgn-extract";                                                \
+  if (var.empty()) {                                                               \
+    if (getenv("VEX_REQUIRE_XBOARD")) FAIL() << "pgn-extract is not installed";     \
+    GTEST_SKIP() << "pgn-extract is not installed";                                \
+  }
+
+// Games saved by pgnsave, an unfinished one among them, are each read whole by pgn-extract,
+// with every move and the result.
+TEST(E2eFilesClients, SavedGamesReadByPgnExtract) {
+  VEX_NEED_PGN_EXTRACT(pgn_extract);
+  RunOptions engine;
+  engine.input =
+      "force\ne4\ne5\nNf3\npgnsave games.pgn\n"
+      "new\nforce\nf3\ne5\ng4\nQh4#\npgnsave games.pgn\n"
+      "new\nforce\nsetboard 4k3/8/8/8/8/8/8/R3K3 b - - 0 1\nKd7\npgnsave games.pgn\n";
+  RunResult saved = run_program(engine);
+  ASSERT_EQ(saved.out, "0-1 {Black Mates}\n");
+  RunOptions reader;
+  reader.program = pgn_extract;
+  reader.args = {"games.pgn"};
+  reader.files = {{"games.pgn", saved.file("games.pgn")}};
+  RunResult r = run_program(reader);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.err, "3 games matched out of 3.")) << r.err << saved.file("games.pgn");
+  EXPECT_FALSE(contains(r.err, "Missing result")) << r.err;
+  EXPECT_TRUE(contains(r.out, "\n1. e4 e5 2. Nf3 *\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "\n1. f3 e5 2. g4 Qh4# 0-1\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "\n1... Kd7 *\n")) << r.out;
 }

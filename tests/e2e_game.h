@@ -53,6 +53,7 @@ inline std::string usage_text() {
          " -p, --post   \t   start up showing thinking\n"
          " -e, --easy   \t   disable thinking in opponents time\n"
          " -m, --manual  \t   enable manual mode\n"
+         " -n, --nolog   \t   write no log file\n"
          " -s size, --hashsize=size   specify hashtable size in slots\n\n"
          " Options xboard and post are accepted without leading dashes\n"
          " for backward compatibility\n\n"

@@ -197,3 +197,37 @@ TEST(Startup, ClosedStandardDescriptorsAreNotReused) {
     EXPECT_EQ(r.out, redirect[0] == '>' || redirect == "<&-" ? "" : "pong 3\n") << redirect;
   }
 }
+
+// The log is opened only for a run that plays: not for the version or the usage text, nor
+// with --nolog, which turns the Log option off before anything is written (the option can
+// turn it on again). A failed start says why in the log.
+TEST(Startup, WhenTheLogIsWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* input;
+    bool pty;
+    bool logged;
+  } cases[] = {
+      {{"-v"}, "", false, false},
+      {{"--version"}, "", true, false},
+      {{"-h"}, "", false, false},
+      {{"--help"}, "", true, false},
+      {{"-q"}, "", false, false},
+      {{"-n"}, "ping 1\n", false, false},
+      {{"--nolog"}, "ping 1\n", true, false},
+      {{"-x", "--nolog"}, "xboard\nprotover 2\nnew\ne4\nquit\n", false, false},
+      {{"-s", "12abc"}, "", false, true},
+      {{}, "ping 1\n", false, true},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_lines(c.input, c.pty, c.args);
+    const std::string name = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_FALSE(r.timed_out) << name;
+    EXPECT_EQ(r.has_file("vexchess.log"), c.logged) << name << "\n" << r.log();
+  }
+  // Without a log the option says so, and turned on it opens the log from then on.
+  RunResult r = run_lines("protover 2\noption Log=1\nping 2\n", false, {"--nolog"});
+  EXPECT_TRUE(contains(r.out, "feature option=\"Log -check 0\"\n")) << r.out;
+  EXPECT_TRUE(contains(r.log(), "IN: ping 2\n")) << r.log();
+  EXPECT_FALSE(contains(r.log(), "OPENING LOGFILE")) << r.log();
+}

@@ -147,3 +147,106 @@ TEST(Xboard, MultiPvOptionSearchesAsTheCommand) {
   }
   EXPECT_EQ(firsts.size(), 3u) << lines;
 }
+
+// The thinking lines of a search to a fixed depth for the side to move of `fen`, up to the
+// engine's move; `mode` goes first ("xboard\n" or nothing, or "-x" on the command line).
+std::vector<std::string> mate_search_lines(const std::string& mode, const std::string& fen,
+                                           const std::string& setting = "") {
+  Session s;
+  RunOptions o;
+  o.timeout_ms = 60000;
+  if (mode == "-x") o.args = {"-x"};
+  if (!session_start(s, o)) return {"not started"};
+  session_send(s, (mode == "-x" ? "" : mode) + "easy\npost\n" + setting + "setboard " + fen +
+                      "\nsd 7\ngo\n");
+  session_wait_for(s, "move ");
+  session_send(s, "quit\n");
+  std::vector<std::string> lines;
+  for (const std::string& line : split_lines(session_finish(s).out)) {
+    if (line.rfind("move ", 0) == 0) break;
+    if (without_thinking(line + "\n").empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The score (second number) of a thinking line.
+std::string thinking_score(const std::string& line) {
+  const size_t from = line.find(' ') + 1;
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+// Under xboard a mate in N moves is 100000 + N and being mated in N is -100000 - N, in every
+// line that shows one; the console's lines keep the score as searched.
+TEST(Xboard, MateScoresInTheProtocolsForm) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    const char* setting;
+    const char* xboard;   // the last line's score under xboard
+    const char* console;  // and in console mode through a pipe
+  } cases[] = {
+      {"mate in 1", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "", "100001", "9999"},
+      {"mate in 2", "k7/8/2K5/8/8/8/8/7R w - - 0 1", "", "100002", "9997"},
+      {"mate in 3", "r3q1kr/ppp5/3p2pQ/8/3PP1b1/5R2/PPP3P1/5RK1 w - - 0 1", "", "100003",
+       "9995"},
+      {"mated in 2", "k7/8/2K5/8/8/8/8/7R b - - 0 1", "", "-100002", "-9996"},
+      {"mate in 2, two lines", "k7/8/2K5/8/8/8/8/7R w - - 0 1", "multipv 2\n", "100002",
+       "9997"},
+  };
+  for (const Case& c : cases) {
+    for (bool xboard : {true, false}) {
+      const std::vector<std::string> lines =
+          mate_search_lines(xboard ? "xboard\n" : "", c.fen, c.setting);
+      ASSERT_FALSE(lines.empty()) << c.name;
+      const std::string want = xboard ? c.xboard : c.console;
+      std::string scores;
+      for (const std::string& line : lines) {
+        const std::string score = thinking_score(line);
+        scores += score + " ";
+        // No line shows a mate in the searched form under xboard, nor the other way round.
+        const long value = std::stol(score);
+        EXPECT_TRUE(xboard ? (value < 9745 && value > -9745) || value > 100000 || value < -100000
+                           : value < 10000 && value > -10000)
+            << c.name << ": " << line;
+      }
+      // The best line of the last depth: the search's result.
+      const std::string& last = c.setting[0] ? lines[lines.size() - 2] : lines.back();
+      EXPECT_EQ(thinking_score(last), want) << c.name << (xboard ? " (xboard): " : ": ") << scores;
+    }
+  }
+  // xboard mode from the command line is the same mode.
+  const std::vector<std::string> lines = mate_search_lines("-x", cases[0].fen);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(thinking_score(lines.back()), "100001");
+}
+
+// st takes seconds with a fraction, as interfaces send them; what is no positive number is
+// refused and the clock's budget stays.
+TEST(Xboard, FixedTimeInFractionsOfSeconds) {
+  struct Case {
+    const char* st;
+    const char* error;   // on standard output
+    const char* budget;  // what the search was given, as the log has it
+  } cases[] = {
+      {"st 0.5", "", "searchtime=0.450000 maxtime=0.450000"},
+      {"st 2.5", "", "searchtime=2.250000 maxtime=2.250000"},
+      {"st 10", "", "searchtime=9.500000 maxtime=9.500000"},
+      {"st abc", "Error (st takes a positive number of seconds): abc\n",
+       "searchtime=6.382979 maxtime=25.531916"},
+      {"st 0", "Error (st takes a positive number of seconds): 0\n",
+       "searchtime=6.382979 maxtime=25.531916"},
+      {"st -1", "Error (st takes a positive number of seconds): -1\n",
+       "searchtime=6.382979 maxtime=25.531916"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    ASSERT_TRUE(session_start(s, RunOptions{}));
+    session_send(s, "xboard\neasy\n" + std::string(c.st) + "\nsd 1\ngo\n");
+    EXPECT_TRUE(session_wait_for(s, "move ")) << c.st;
+    session_send(s, "quit\n");
+    RunResult r = session_finish(s);
+    EXPECT_EQ(r.out.substr(0, r.out.find("move ")), c.error) << c.st;
+    EXPECT_TRUE(contains(r.log(), "DEBUG: " + std::string(c.budget) + "\n")) << c.st << "\n"
+                                                                             << r.log();
+  }
+}

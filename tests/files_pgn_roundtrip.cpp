@@ -71,11 +71,9 @@ void RoundTrip(const FileCheck& check) {
     games++;
     char* text = GameToString(game);
     PGNSource source(text);
-    // An unfinished game is written without a termination, so at the end of its text it
-    // reads as cut off; it is read whole all the same.
-    const bool unfinished = game.result == GAME_UNFINISHED && !game.result_text;
-    EXPECT_EQ(source.Next(again), unfinished ? PGN_SCAN_ERROR : PGN_SCAN_COMPLETE)
-        << check.name << " game " << games;
+    // Every game is written with its termination, an unfinished one too, so each reads as
+    // complete.
+    EXPECT_EQ(source.Next(again), PGN_SCAN_COMPLETE) << check.name << " game " << games;
     EXPECT_EQ(Summary(again, game), Summary(game, game)) << check.name << " game " << games;
     if (check.plain) CheckLines(text, lengths);
     free(text);

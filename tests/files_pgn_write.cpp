@@ -93,7 +93,7 @@ TEST_F(PGNWrite, NewGameByColourOfTheEngine) {
     GameNew(game);
     Play(game, {"e4", "e5", "Nf3"});
     EXPECT_EQ(ToString(game), head + "[White \"" + c.white + "\"]\n[Black \"" + c.black +
-                                  "\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 \n\n");
+                                  "\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n");
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(PGNWrite, CommentsOnLinesOfTheirOwn) {
   Game& game = Read("1. e4 {best by test} e5 2. Nf3 ; a line comment\nNc6 $1 3. Bb5 *\n");
   std::string text = ToString(game);
   EXPECT_EQ(text.substr(text.find("\n\n") + 2),
-            "1. e4 \n{best by test}\ne5 2. Nf3 \n; a line comment\nNc6 \n$1\n3. Bb5 \n\n");
+            "1. e4 \n{best by test}\ne5 2. Nf3 \n; a line comment\nNc6 \n$1\n3. Bb5 *\n\n");
 }
 
 // The start position is named, or the moves could not be read back; with Black to move
@@ -153,7 +153,7 @@ TEST_F(PGNWrite, GameFromASetUpPosition) {
   std::string text = ToString(game);
   EXPECT_NE(text.find("[Result \"*\"]\n[SetUp \"1\"]\n[FEN \"" + std::string(fen) + "\"]\n\n"),
             std::string::npos) << text;
-  EXPECT_EQ(text.substr(text.find("\n\n") + 2), "dxe4 4. fxe4 \n\n");
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2), "dxe4 4. fxe4 *\n\n");
   // Read back, the game keeps its own SetUp tag, which is not written twice.
   Game& again = Read(text);
   EXPECT_STREQ(again.other_tags, "[SetUp \"1\"]\n");
@@ -171,7 +171,7 @@ TEST_F(PGNWrite, Termination) {
       {GAME_WHITE_WINS, nullptr, "1. e4 1-0\n\n"},
       {GAME_BLACK_WINS, nullptr, "1. e4 0-1\n\n"},
       {GAME_DRAWN, nullptr, "1. e4 1/2-1/2\n\n"},
-      {GAME_UNFINISHED, nullptr, "1. e4 \n\n"},
+      {GAME_UNFINISHED, nullptr, "1. e4 *\n\n"},
       {GAME_WHITE_WINS, "1-0", "1. e4 1-0\n\n"},
       {GAME_UNFINISHED, "*", "1. e4 *\n\n"},
       // A result text with a comment: the comment, then the token, so that the comment

@@ -25,8 +25,8 @@ TEST_F(GameClock, LevelForms) {
       {"level 0 5 0", 0, 5.0f, 0, 300.0f, 80},
       {"level 40 0:30 0", 40, 0.5f, 0, 30.0f, 90},
       {"level 40 1:30 0", 40, 1.5f, 0, 90.0f, 90},
-      // Too few numbers: what was read is taken, the rest stays.
-      {"level 30", 30, 1.5f, 0, 90.0f, 70},
+      // Too few numbers: nothing is taken, and the fixed depth and time stay.
+      {"level 30", 40, 1.5f, 0, 90.0f, 80},
       {"level 0 0:10 0.1", 0, 10 * 0.016666668f, 0, 10 * 0.016666668f * 60, 80},
       // No period of fewer than no moves, no clock that shrinks per move.
       {"level -3 5 -2", 0, 5.0f, 0, 300.0f, 80},
@@ -46,8 +46,9 @@ TEST_F(GameClock, LevelForms) {
     EXPECT_FLOAT_EQ(Protocol.time_left[0], c.clock) << c.line;
     EXPECT_FLOAT_EQ(Protocol.time_left[1], c.clock) << c.line;
     EXPECT_EQ(Protocol.next_control_ply, c.next_control_ply) << c.line;
-    EXPECT_EQ(Protocol.depth_limit, 0) << c.line;
-    EXPECT_EQ(Protocol.move_time, 0) << c.line;
+    const bool refused = std::string(c.line) == "level 30";
+    EXPECT_EQ(Protocol.depth_limit, refused ? 5 : 0) << c.line;
+    EXPECT_EQ(Protocol.move_time, refused ? 10.0f : 0.0f) << c.line;
   }
 }
 
@@ -71,19 +72,46 @@ TEST_F(GameClock, TimeAndOtimFollowTheEnginesColour) {
   EXPECT_FLOAT_EQ(Protocol.time_left[0], 0.0f);
 }
 
-TEST_F(GameClock, LimitsTakeAnyText) {
+TEST_F(GameClock, DepthAndNodeRate) {
   struct Case {
     const char* line;
     const int* field;
     int value;
   } cases[] = {
-      {"st 10", &Protocol.move_time, 10},   {"st x", &Protocol.move_time, 0},
       {"sd 7", &Protocol.depth_limit, 7},   {"sd 0", &Protocol.depth_limit, 0},
+      {"sd -3", &Protocol.depth_limit, 0},  {"sd 7", &Protocol.depth_limit, 7},
+      {"sd x", &Protocol.depth_limit, 7},
       {"nps 5000", &Protocol.nps_limit, 5000}, {"nps 99999999999", &Protocol.nps_limit, 2147483647},
   };
   for (const Case& c : cases) {
     run(std::string(c.line) + "\n");
     EXPECT_EQ(*c.field, c.value) << c.line;
+  }
+}
+
+// A fixed time per move in seconds and their fractions; what is no positive number is
+// refused and the time stays.
+TEST_F(GameClock, FixedTimePerMove) {
+  struct Case {
+    const char* line;
+    const char* out;
+    float move_time;
+  } cases[] = {
+      {"st 10", "", 10.0f},
+      {"st 0.5", "", 0.5f},
+      {"st 2.5", "", 2.5f},
+      {"st abc", "Error (st takes a positive number of seconds): abc\n", 2.5f},
+      {"st 0", "Error (st takes a positive number of seconds): 0\n", 2.5f},
+      {"st -1", "Error (st takes a positive number of seconds): -1\n", 2.5f},
+      {"st 3s", "Error (st takes a positive number of seconds): 3s\n", 2.5f},
+      {"st nan", "Error (st takes a positive number of seconds): nan\n", 2.5f},
+      {"st inf", "Error (st takes a positive number of seconds): inf\n", 2.5f},
+      {"st", "Error (st takes a positive number of seconds): \n", 2.5f},
+      {"st 1e300", "", 1000000.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(std::string(c.line) + "\n"), c.out) << c.line;
+    EXPECT_FLOAT_EQ(Protocol.move_time, c.move_time) << c.line;
   }
 }
 
@@ -100,8 +128,10 @@ TEST_F(GameClock, TableSizes) {
       {"hashsize 99999999999", "Hashsize out of Range or Invalid\n", 4099},
       {"hashsize 0", "", 2051},
       {"memory 1", "", 32771},
-      {"memory -7", "", 2051},
-      {"memory lots", "", 2051},
+      {"memory 0", "", 2051},
+      {"memory 1", "", 32771},
+      {"memory -7", "Error (memory takes a number of megabytes): -7\n", 32771},
+      {"memory lots", "Error (memory takes a number of megabytes): lots\n", 32771},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(std::string(c.line) + "\n"), c.out) << c.line;

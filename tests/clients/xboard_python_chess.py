@@ -4,8 +4,9 @@
 usage: xboard_python_chess.py VEXCHESS CLIENT_DIR BUILD_KIND
 
 CLIENT_DIR holds the `chess` package; BUILD_KIND is release, sanitized, m32 or debug. The
-handshake, the options (MultiPV, Strength and the threads among them), analyses and moves
-from several positions run in every build, and a whole game of vexchess against itself:
+handshake, the options (MultiPV, Strength and the threads among them), analyses (one until
+a mate is seen) and moves from several positions run in every build, a game against itself
+at 0.1 s a move that must end in good time, and a whole game of vexchess against itself:
 at a real clock (10 s + 0.1 s) in the release build, at a fixed depth in the others.
 
 Every thinking line is read against python-chess's own board, move by move, and every move
@@ -31,6 +32,10 @@ GAME_CLOCK = 10.0
 GAME_INCREMENT = 0.1
 GAME_DEPTH = 3        # the game's depth outside the release build
 GAME_PLIES_MAX = 160  # a game still going then is adjudicated a draw
+MOVE_TIME = 0.1       # seconds a move in the game at a fixed time per move
+# What that game may take at most: far above 160 moves of 0.1 s on a slow, busy machine, far
+# below what it takes when a fraction of a second is not taken as the time per move.
+MOVE_TIME_GAME_BOUND = 120.0
 HANG_MARGIN = 15.0    # seconds a call may take beyond its limit before it counts as a hang
 
 MATE_IN_TWO = "k7/8/2K5/8/8/8/8/7R w - - 0 1"
@@ -165,10 +170,24 @@ def case_analyse(engine, summary):
             after = board.copy()
             for move in pv[:3]:
                 after.push(move)
-            check(score is not None and score.relative.score() > 9000 and after.is_checkmate(),
-                  "mate in two: score %r, PV %r" % (score, pv))
+            check(score is not None and score.relative == chess.engine.Mate(2) and
+                  after.is_checkmate(), "mate in two: score %r, PV %r" % (score, pv))
         summary.append("analyse depth 6 of %s: %s, score %s" % (
             board.fen(), pv[0] if pv else None, info.get("score")))
+
+
+def case_mate_limit(engine, summary):
+    """An analysis for a mate in at most three moves ends once the mate is seen: the driver
+    reads the protocol's mate scores and stops there."""
+    board = board_of(MATE_IN_TWO)
+    limit = chess.engine.Limit(mate=3)
+    infos, best = analysis_infos(engine, board, limit, "analyse for a mate in 3")
+    scores = [info["score"].relative for info in infos if "score" in info]
+    check(scores and scores[-1] >= chess.engine.Mate(2),
+          "mate limit: last score %r" % (scores[-1] if scores else None))
+    check(best.move in board.legal_moves, "mate limit: best move %r" % best.move)
+    summary.append("analyse for mate 3 in %s: %s, %s after %d lines" % (
+        board.fen(), best.move, scores[-1] if scores else None, len(infos)))
 
 
 def case_play(engine, summary):
@@ -257,6 +276,31 @@ def play_game(white, black, release, summary):
         summary.append("game at depth %d: %s after %d plies" % (GAME_DEPTH, result, board.ply()))
 
 
+def case_move_time_game(engine, summary):
+    """A game of moves at a fixed 0.1 s (the driver sends st 0.1) against itself ends in
+    good time."""
+    board = chess.Board()
+    game = object()
+    limit = chess.engine.Limit(time=MOVE_TIME)
+    started = time.monotonic()
+    slowest = 0.0
+    while not board.is_game_over(claim_draw=True) and board.ply() < GAME_PLIES_MAX:
+        move_started = time.monotonic()
+        played = guarded(engine, "0.1 s game, ply %d" % (board.ply() + 1), HANG_MARGIN,
+                         lambda: engine.play(board, limit, game=game))
+        slowest = max(slowest, time.monotonic() - move_started)
+        if not check(played.move in board.legal_moves, "0.1 s game: %s in %s" % (
+                played.move, board.fen())):
+            return
+        board.push(played.move)
+        if not check(time.monotonic() - started < MOVE_TIME_GAME_BOUND,
+                     "0.1 s game: still going after %.0f s at ply %d" % (
+                         MOVE_TIME_GAME_BOUND, board.ply())):
+            return
+    summary.append("game at 0.1 s a move: %s after %d plies in %.1f s, slowest move %.2f s" % (
+        board.result(claim_draw=True), board.ply(), time.monotonic() - started, slowest))
+
+
 def case_game(vexchess, work, release, summary):
     white = start_engine(vexchess, "vexchess (white)", os.path.join(work, "white"))
     black = start_engine(vexchess, "vexchess (black)", os.path.join(work, "black"))
@@ -313,8 +357,10 @@ def main():
             try:
                 run_case("handshake", lambda: case_handshake(engine, directory, summary))
                 run_case("analyse", lambda: case_analyse(engine, summary))
+                run_case("mate limit", lambda: case_mate_limit(engine, summary))
                 run_case("play", lambda: case_play(engine, summary))
                 run_case("options", lambda: case_options(engine, directory, summary))
+                run_case("0.1 s game", lambda: case_move_time_game(engine, summary))
             finally:
                 stop_engine(engine)
             for line in engine_complaints(directory):
