@@ -483,14 +483,14 @@ TEST(ConsoleLines, MultipvAndStrengthCommands) {
   Session s;
   ASSERT_TRUE(session_start(s, options()));
   session_send(s,
-               "xboard\nmultipv 0\nmultipv two\nstrength 1229\nstrength 2241\nstrength weak\n"
+               "xboard\nmultipv 0\nmultipv two\nstrength 2241\nstrength weak\n"
                "multipv 2\neasy\npost\nsd 3\nforce\ngo\n");
   ASSERT_TRUE(session_wait_for(s, "move "));
-  session_send(s, "force\nstrength 1500\nstrength off\nstrength 0\nquit\n");
+  session_send(s, "force\nstrength 1229\nstrength 1500\nstrength off\nstrength 0\nquit\n");
   RunResult r = session_finish(s);
   for (const char* refused : {"Error (multipv takes 1 to 256): 0\n",
                               "Error (multipv takes 1 to 256): two\n",
-                              "Error (strength takes off, 0 or 1230 to 2240): 1229\n",
+                              "Strength 1229 is outside 1230..2240: 1230 is used\n",
                               "Error (strength takes off, 0 or 1230 to 2240): 2241\n",
                               "Error (strength takes off, 0 or 1230 to 2240): weak\n"})
     EXPECT_TRUE(contains(r.out, refused)) << refused << r.out;
