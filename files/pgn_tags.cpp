@@ -123,7 +123,8 @@ PGNStep PGNStartPositionTake(PGNGameScan& g) {
   }
   chess960_mode = mode;
   if (playable) return PGN_STEP_ON;
-  Output(readable ? "Error: FEN tag is no legal position: %.*s\n" : "Error: FEN tag unreadable: %.*s\n",
+  Output(readable ? "Error: FEN tag is no legal position: %.*s\n"
+                  : "Error: FEN tag unreadable: %.*s\n",
          PGN_SHOW_MAX, g.fen);
   return PGN_STEP_ERROR;
 }

@@ -176,6 +176,7 @@ void LinesAbandoned(SearchData& data, SearchStats& stats) {
 }
 
 RootLines lines_closing;
+RootLine lines_closing_first;
 
 // The lines a search of several ends with: those of the iteration cut short that were
 // found, its first line's best move when that line was cut short after a new best move,
@@ -183,25 +184,24 @@ RootLines lines_closing;
 const RootLines& LinesClosing(const SearchData& data, const SearchStats& stats) {
   RootLines& closing = lines_closing;
   closing.count = 0;
-  auto add = [&closing](Move move, int score, const MoveSeq& pv, int depth) {
+  auto add = [&closing](const RootLine& line) {
     for (int i = 0; i < closing.count; i++)
-      if (closing.line[i].move == move) return;
-    RootLine& line = closing.line[closing.count++];
-    line.move = move;
-    line.score = score;
-    line.pv = pv;
-    line.depth = depth;
+      if (closing.line[i].move == line.move) return;
+    closing.line[closing.count++] = line;
   };
   if (data.line_index > 0) {
-    for (int i = 0; i < lines_now.count; i++)
-      add(lines_now.line[i].move, lines_now.line[i].score, lines_now.line[i].pv, lines_now.line[i].depth);
+    for (int i = 0; i < lines_now.count; i++) add(lines_now.line[i]);
   } else if (lines_done.count > 0 && data.depth > lines_done.line[0].depth &&
              stats.root_move != lines_done.line[0].move && data.root_pv.count > 0 &&
              data.root_pv.moves[0] == stats.root_move) {
-    add(stats.root_move, stats.root_score, data.root_pv, data.depth);
+    RootLine& line = lines_closing_first;
+    line.move = stats.root_move;
+    line.score = stats.root_score;
+    line.pv = data.root_pv;
+    line.depth = data.depth;
+    add(line);
   }
-  for (int i = 0; i < lines_done.count; i++)
-    add(lines_done.line[i].move, lines_done.line[i].score, lines_done.line[i].pv, lines_done.line[i].depth);
+  for (int i = 0; i < lines_done.count; i++) add(lines_done.line[i]);
   return closing;
 }
 
