@@ -76,11 +76,9 @@ void PGNWriteTags(TextBuffer& out, const Game& game) {
   const bool chess960 = start.chess960 != 0;
   if (chess960 && (!game.other_tags || !strstr(game.other_tags, "[Variant ")))
     PGNWriteTag(out, "Variant", "Chess960");
-  // A game from a set-up position names it, or its moves could not be read back; a SetUp
-  // tag kept from the file is never written without the position it announces.
-  const bool setup_tag = game.other_tags && strstr(game.other_tags, "[SetUp ");
-  if (chess960 || setup_tag || !PGNStartsFromInitial(game)) {
-    if (!setup_tag) PGNWriteTag(out, "SetUp", "1");
+  // A game from a set-up position names it, or its moves could not be read back.
+  if (chess960 || !PGNStartsFromInitial(game)) {
+    if (!game.other_tags || !strstr(game.other_tags, "[SetUp ")) PGNWriteTag(out, "SetUp", "1");
     char fen[FenBufferSize];
     BoardToFen(start, fen);
     PGNWriteTag(out, "FEN", game.fen && !chess960 ? game.fen : fen);
