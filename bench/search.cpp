@@ -1,5 +1,6 @@
 // The search seen from outside: one search with its thinking lines, and the fixed-depth
 // node count over a set of positions that signs every change of the search.
+#include <sched.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -254,8 +255,18 @@ ThreadsFigures SearchBenchThreadsRun(int threads, int depth) {
 
 }  // namespace
 
+// The cores the process may run on (a taskset or a container may allow fewer than the
+// machine has); the online count when that cannot be read.
+static long SearchBenchCores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return CPU_COUNT(&allowed);
+  return sysconf(_SC_NPROCESSORS_ONLN);
+}
+
 // threads [DEPTH]: nodes per second and time to a fixed depth on 1, 2, 4 and 8 threads, up
-// to the number of cores, against one thread.
+// to the number of cores the process may use, against one thread.
 int SearchBenchThreads(int argc, char** argv) {
   long depth = kThreadsDepth;
   if (argc > 1) return bench_fail("usage: threads [DEPTH]");
@@ -263,9 +274,10 @@ int SearchBenchThreads(int argc, char** argv) {
     return bench_fail("depth must be a whole number from 1 to 149: %s", argv[0]);
   if (SearchBenchSetUp() != 0) return 1;
   if (!TTableTrySetSizeMb(TTable, 16)) return bench_fail("not enough memory for the table");
-  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  const long cores = SearchBenchCores();
   const int count = static_cast<int>(sizeof kSignaturePositions / sizeof kSignaturePositions[0]);
-  printf("threads: %d positions, depth %ld, %ld cores\n", count, depth, cores);
+  printf("threads: %d positions, depth %ld, %ld cores this process may use (of %ld online)\n",
+         count, depth, cores, sysconf(_SC_NPROCESSORS_ONLN));
   ThreadsFigures one{0, 0};
   for (int threads : kThreadCounts) {
     if (threads > 1 && threads > cores) break;

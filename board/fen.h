@@ -51,7 +51,13 @@ enum BoardValidateCode {
   ValidatePhase = 29,
   ValidateInCheck = 30,
   ValidateXInCheck = 31,
+  // BoardPlayable only: positions that are consistent but cannot arise in a game.
+  ValidatePawnOnEdge = 32,      // a pawn on the first or the last rank
+  ValidateKingTakable = 33,     // the side not to move is in check
 };
 
 // 0 when the record is consistent, else the first failing code.
 int BoardValidate(const Board& b);
+// BoardValidate, then whether a game can be played on from the position: no pawn on the
+// first or last rank and the side not to move not in check. 0 when it can.
+int BoardPlayable(const Board& b);

@@ -81,3 +81,11 @@ int BoardValidate(const Board& b) {
   if (b.plycount < b.irrevply) return ValidatePlyCount;
   return ValidateDerived(b);
 }
+
+int BoardPlayable(const Board& b) {
+  if (int code = BoardValidate(b)) return code;
+  const BitBoard edges = 0xFF000000000000FFULL;
+  if ((b.pieceset[white][pawn] | b.pieceset[black][pawn]) & edges) return ValidatePawnOnEdge;
+  if (b.xincheck) return ValidateKingTakable;
+  return 0;
+}

@@ -121,6 +121,11 @@ void BookStartup() {
 void cmd_bk() {
   Board board;
   BoardFromGame(board, Protocol.game, GAME_PLY_END);
+  // Play takes no book move in such a game (BookChooseMove): none is listed.
+  if (board.chess960) {
+    Output("The book is not used in Chess960 games.\n");
+    return;
+  }
   MoveList list;
   list.count = 0;
   if (OptionGetBool(Option, "Book")) BookQuery(Book, board, list);

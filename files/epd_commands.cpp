@@ -31,6 +31,10 @@ void cmd_load() {
     Output("File position exceeded\n");
     return;
   }
+  if (BoardPlayable(board) != 0) {
+    Output("Illegal position: not loaded\n");
+    return;
+  }
   BoardShow(board);
   char fen[FenBufferSize];
   BoardToFen(board, fen);
@@ -52,6 +56,10 @@ void cmd_setboard() {
   Board board;
   if (BoardFromFen(board, token[1]) != 0) {
     Output("tellusererror Illegal FEN\n");
+    return;
+  }
+  if (BoardPlayable(board) != 0) {
+    Output("tellusererror Illegal position\n");
     return;
   }
   GameSetBoard(Protocol.game, token[1]);

@@ -32,6 +32,16 @@ void PGNTagsStore(PGNGameScan& g) {
   TextBufferReset(pending);
 }
 
+// A game whose start position is not known is not kept: the record is a new game, and
+// the tags and comments read for it are dropped.
+PGNStep PGNRefuseGame(PGNGameScan& g) {
+  GameReset(*g.game);
+  BoardFromGame(g.board, *g.game, GAME_PLY_START);
+  TextBufferReset(g.scanner->comment);
+  TextBufferReset(g.scanner->tags);
+  return PGN_STEP_ERROR;
+}
+
 // A move token: checked against the position, made and recorded.
 PGNStep PGNMove(PGNGameScan& g) {
   char text[PGN_SHOW_MAX + 1];
@@ -40,6 +50,12 @@ PGNStep PGNMove(PGNGameScan& g) {
   // The last move token read before a "quit" may be cut: it is no move of the file.
   if (g.scanner->stopped) return PGN_STEP_END;
   if (g.overflow) return PGN_STEP_ON;
+  if (PGNStartPositionTake(g) != PGN_STEP_ON) {
+    // Its moves belong to a position not known: they are read past, not played elsewhere.
+    g.refused = 1;
+    g.overflow = 1;
+    return PGN_STEP_ON;
+  }
   if (length > PGN_MOVE_MAX) {
     Output("Error: move too long: %s\n", text);
     return PGN_STEP_ERROR;
@@ -328,8 +344,10 @@ PGNScanResult PGNScanGame(PGNScanner& scanner, Game& game) {
   g.tag_name[0] = '\0';
   g.depth = 0;
   g.overflow = 0;
+  g.refused = 0;
   g.chess960 = 0;
   g.fen[0] = '\0';
+  g.fen_pending = 0;
   TextBufferReset(scanner.comment);
   TextBufferReset(scanner.tags);
   if (PGNPlaces* places = scanner.places) {
@@ -345,6 +363,8 @@ PGNScanResult PGNScanGame(PGNScanner& scanner, Game& game) {
   PGNStep step;
   do step = PGNStepMode(g);
   while (step == PGN_STEP_ON);
+  // A game without moves, or one that ended before them, still starts where its FEN says.
+  if (PGNStartPositionTake(g) != PGN_STEP_ON || g.refused) step = PGNRefuseGame(g);
   PGNCommentStore(g);
   PGNTagsStore(g);
   if (scanner.places) scanner.places->tags_seen = g.tags_seen;

@@ -36,9 +36,11 @@ struct PGNGameScan {
   int tag;                              // the PGNTag being read
   char tag_name[PGN_TAG_NAME_MAX + 1];  // the name of an other tag
   int depth;                            // of the variation being read
-  int overflow;                         // the record is full: the game's moves are skipped
+  int overflow;                         // the game's moves are skipped: the record is full
+  int refused;                          // or its start position was refused
   int chess960;                         // a Variant tag names Chess960
   char fen[PGN_FEN_MAX + 1];            // the FEN tag's value as read, "" before one
+  int fen_pending;                      // the FEN is read when the tag section has ended
 };
 
 // Refills the buffer until `wanted` bytes are unread or the file has ended.
@@ -123,6 +125,11 @@ PGNStep PGNRefuseByte(PGNScanner& s, const char* message, int c);
 
 // Adds to the comment text of the game (before its first move) or of its last move.
 void PGNCommentAdd(PGNGameScan& g, const char* text, size_t size);
+
+// Once the tag section has ended: the game starts from the FEN tag's position, read under
+// the rules the Variant tag names. A FEN that does not give a position a game can start
+// from is refused: PGN_STEP_ERROR after its message.
+PGNStep PGNStartPositionTake(PGNGameScan& g);
 
 // One token in each mode.
 PGNStep PGNStepMovetext(PGNGameScan& g);

@@ -8,6 +8,7 @@
 
 #include "files/pgn_scan.h"
 #include "board/board.h"
+#include "board/fen.h"
 #include "records/game_board.h"
 #include "settings/log.h"
 #include "settings/text.h"
@@ -55,14 +56,9 @@ PGNStep PGNTagFen(PGNGameScan& g, const char* value) {
     Output("Error: FEN too long: %.*s\n", PGN_SHOW_MAX, value);
     return PGN_STEP_ERROR;
   }
-  if (value != g.fen) strcpy(g.fen, value);
-  // A Chess960 game's FEN may give its castling in X-FEN form (KQkq); it is kept in
-  // Shredder form, which reads back as Chess960 by itself.
-  const int mode = chess960_mode;
-  if (g.chess960) chess960_mode = 1;
-  GameSetBoard(*g.game, value);
-  BoardFromGame(g.board, *g.game, GAME_PLY_START);
-  chess960_mode = mode;
+  // Read once the whole tag section is known: a Variant tag may follow.
+  strcpy(g.fen, value);
+  g.fen_pending = 1;
   return PGN_STEP_ON;
 }
 
@@ -94,8 +90,6 @@ PGNStep PGNTagApply(PGNGameScan& g, const char* value) {
       TextBufferPrintf(g.scanner->tags, "[%s \"%s\"]\n", g.tag_name, value);
       if (strcasecmp(g.tag_name, "Variant") == 0 && PGNNamesChess960(value)) {
         g.chess960 = 1;
-        // A FEN read before is read again under Chess960 rules.
-        if (g.fen[0] != '\0') return PGNTagFen(g, g.fen);
       }
       break;
     default: break;  // no name was read for this value
@@ -112,6 +106,28 @@ int PGNTagFind(const char* name, long length) {
 }
 
 }  // namespace
+
+PGNStep PGNStartPositionTake(PGNGameScan& g) {
+  if (!g.fen_pending) return PGN_STEP_ON;
+  g.fen_pending = 0;
+  // A Chess960 game's FEN may give its castling in X-FEN form (KQkq); it is kept in
+  // Shredder form, which reads back as Chess960 by itself.
+  const int mode = chess960_mode;
+  if (g.chess960) chess960_mode = 1;
+  Board start;
+  const bool readable = BoardFromFen(start, g.fen) == 0;
+  const bool playable = readable && BoardPlayable(start) == 0;
+  if (playable) {
+    GameSetBoard(*g.game, g.fen);
+    BoardFromGame(g.board, *g.game, GAME_PLY_START);
+  }
+  chess960_mode = mode;
+  if (playable) return PGN_STEP_ON;
+  Output(readable ? "Error: FEN tag is no legal position: %.*s\n"
+                  : "Error: FEN tag unreadable: %.*s\n",
+         PGN_SHOW_MAX, g.fen);
+  return PGN_STEP_ERROR;
+}
 
 PGNStep PGNStepTagName(PGNGameScan& g) {
   PGNScanner& s = *g.scanner;

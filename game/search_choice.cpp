@@ -33,6 +33,13 @@ void ChoiceSetLines(const char* text) {
 void ChoiceSetStrength(const char* text) {
   long elo = 0;
   if (!tokeneq(text, "off") && !ChoiceNumber(text, 0, kStrengthEloMax, &elo)) elo = -1;
+  // A rating below the scale, which the offered range 0 to the top allows, takes its
+  // nearer end.
+  if (elo > 0 && elo < kStrengthEloMin) {
+    Output("Strength %ld is outside %d..%d: %d is used\n", elo, kStrengthEloMin, kStrengthEloMax,
+           kStrengthEloMin);
+    elo = kStrengthEloMin;
+  }
   if (elo != 0 && (elo < kStrengthEloMin || elo > kStrengthEloMax)) {
     Output("Error (strength takes off, 0 or %d to %d): %.*s\n", kStrengthEloMin, kStrengthEloMax,
            REPLY_ECHO_MAX, text);

@@ -81,8 +81,12 @@ int UciReadStart(const UciLine& line, UciSetup& setup) {
     UciPositionRefused("neither startpos nor fen", line.words[1]);
     return -1;
   }
-  if (BoardFromFen(setup.board, setup.fen) != 0 || BoardValidate(setup.board) != 0) {
+  if (BoardFromFen(setup.board, setup.fen) != 0) {
     UciPositionRefused("unusable FEN", setup.fen);
+    return -1;
+  }
+  if (BoardPlayable(setup.board) != 0) {
+    UciPositionRefused("illegal position", setup.fen);
     return -1;
   }
   BoardToFen(setup.board, setup.fen);

@@ -348,6 +348,9 @@ void MoveToLAN(Move m, char* out) {
 void MoveToCoordinate(const Board& b, Move m, char* out) {
   MoveToLAN(m, out);
   if (!b.chess960 || !MoveIsCastle(m) || (m & MoveNull)) return;
+  // Without Chess960 notation a king castling from its usual square makes its two-square
+  // move; from any other square only the rook it takes names the castling.
+  if (!chess960_mode && MoveFrom(m) == (b.side == white ? E1 : E8)) return;
   const int rookSq = b.castlerook[CastleIndex(b.side, SquareFile(MoveTo(m)) == 2)];
   AppendSquare(out + 2, rookSq);
 }

@@ -8,6 +8,7 @@ struct RootLine {
   Move move;
   int score;  // from the side to move's view
   MoveSeq pv;  // starts with `move`
+  int depth;   // of the iteration that found it
 };
 
 enum { kRootLinesMax = 256 };

@@ -150,6 +150,7 @@ void IterateLines(Board& board, SearchParams& params, SearchData& data, SearchSt
     line.move = stats.root_move;
     line.score = data.score;
     line.pv = data.root_pv;
+    line.depth = data.depth;
   }
   data.line_index = 0;
   LinesSeparate(data, false);
@@ -172,6 +173,36 @@ void LinesAbandoned(SearchData& data, SearchStats& stats) {
   stats.root_score = best.score;
   data.root_pv = best.pv;
   data.line_index = 0;
+}
+
+RootLines lines_closing;
+RootLine lines_closing_first;
+
+// The lines a search of several ends with: those of the iteration cut short that were
+// found, its first line's best move when that line was cut short after a new best move,
+// then the lines of the last whole iteration for the other moves.
+const RootLines& LinesClosing(const SearchData& data, const SearchStats& stats) {
+  RootLines& closing = lines_closing;
+  closing.count = 0;
+  auto add = [&closing](const RootLine& line) {
+    for (int i = 0; i < closing.count; i++)
+      if (closing.line[i].move == line.move) return;
+    closing.line[closing.count++] = line;
+  };
+  if (data.line_index > 0) {
+    for (int i = 0; i < lines_now.count; i++) add(lines_now.line[i]);
+  } else if (lines_done.count > 0 && data.depth > lines_done.line[0].depth &&
+             stats.root_move != lines_done.line[0].move && data.root_pv.count > 0 &&
+             data.root_pv.moves[0] == stats.root_move) {
+    RootLine& line = lines_closing_first;
+    line.move = stats.root_move;
+    line.score = stats.root_score;
+    line.pv = data.root_pv;
+    line.depth = data.depth;
+    add(line);
+  }
+  for (int i = 0; i < lines_done.count; i++) add(lines_done.line[i]);
+  return closing;
 }
 
 // Only the root moves the caller names, when it names any of them.
@@ -327,6 +358,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
 
   SearchInit(Option);
   SearchPollStart();
+  ShowSearchStart();
   const Board saved = board;
   SearchData& data = last_search;
   SearchDataInit(data, board);
@@ -357,6 +389,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
       else
         IterateDepth(board, params, data, stats, list);
       last_completed_depth = data.depth;
+      ShowLine(board, params, data, stats, ShowClosing);
       params.node_limit = budget;
     } while (!IterationsDone(params, data, stats));
   } catch (const SearchAbandoned&) {
@@ -367,6 +400,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
   }
   params.node_limit = budget;
   HelpersStop();
+  const RootLines* closing = params.multipv > 1 ? &LinesClosing(data, stats) : nullptr;
   try {
     StrengthWait(params, data, stats);
   } catch (const SearchAbandoned&) {
@@ -379,6 +413,7 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
     data.root_pv = line.pv;
   }
   ShowLine(board, params, data, stats, ShowFinal);
+  if (closing) ShowRootLinesClosing(board, data, stats, *closing);
   if (FlagIsSet(FLAG_ANALYZE)) AnalysisWait();
   stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
 }

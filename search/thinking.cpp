@@ -18,6 +18,9 @@ static bool line_held = false;  // a line waits, unreleased, for the end of the 
 static int uci_lines = 0;
 static int uci_wdl = 0;
 static int xboard_scores = 0;
+static unsigned long uci_shown_nodes = 0;  // the total in the last UCI line of the search
+
+void ShowSearchStart() { uci_shown_nodes = 0; }
 
 void ShowLineSetUci(int on) { uci_lines = on; }
 
@@ -73,12 +76,18 @@ void ShowUciWdl(char* out, size_t size, const Board& board, int score) {
 // The deepest ply a search reached, counted from the root's moves.
 int ShowSeldepth(const SearchData& data) { return data.seldepth > 1 ? data.seldepth - 1 : 1; }
 
-// The UCI form of a thinking line, from the side to move's view. The closing line of a
-// search is left out when it only repeats the line before it.
+// The nodes of every thread of the search.
+unsigned long ShowNodes(const SearchStats& stats) {
+  return stats.nodes + stats.qnodes + HelpersNodes();
+}
+
+// The UCI form of a thinking line, from the side to move's view. A closing line is left out
+// when it would only repeat the line before it, totals included.
 void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& stats,
                  int kind) {
   static char last[MoveSeqTextSize + 64];
-  const int score = kind == ShowFinal ? stats.root_score
+  const bool closing = kind == ShowFinal || kind == ShowClosing;
+  const int score = closing ? stats.root_score
                     : kind == ShowFailLow ? data.alpha
                                           : data.score;
   char score_text[32];
@@ -97,9 +106,10 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
   }
   char key[MoveSeqTextSize + 64];
   snprintf(key, sizeof key, "%d %s%s|%s", data.depth, score_text, bound, pv);
-  if (kind == ShowFinal && strcmp(key, last) == 0) return;
+  const unsigned long nodes = ShowNodes(stats);
+  if (closing && strcmp(key, last) == 0 && nodes == uci_shown_nodes) return;
   memcpy(last, key, sizeof last);
-  const unsigned long nodes = stats.nodes + stats.qnodes + HelpersNodes();
+  uci_shown_nodes = nodes;
   const double ms = static_cast<double>(stats.elapsed) * 1000.0;
   const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
   char wdl[48];
@@ -114,6 +124,7 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
 void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
               SearchStats& stats, int kind) {
   if (data.helper != 0 || !FlagIsSet(FLAG_POST) || params.multipv > 1) return;  // several: ShowRootLines
+  if (kind == ShowClosing && !uci_lines) return;
   if (uci_lines) {
     stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
     ShowLineUci(board, data, stats, kind);
@@ -146,19 +157,18 @@ void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
 
 // One of several lines in UCI form.
 static void ShowRootLineUci(const Board& board, const SearchData& data, const SearchStats& stats,
-                            const RootLine& line, int index, int hashfull) {
+                            const RootLine& line, int index, int hashfull, unsigned long nodes) {
   char score[32];
   ShowUciScore(score, sizeof score, line.score);
   char pv[MoveSeqTextSize];
   MoveSeqToLegalLAN(board, line.pv, pv);
-  const unsigned long nodes = stats.nodes + stats.qnodes;
   const double ms = static_cast<double>(stats.elapsed) * 1000.0;
   const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
   char wdl[48];
   ShowUciWdl(wdl, sizeof wdl, board, line.score);
   OutputRaw("info depth %d seldepth %d multipv %d score %s%s time %ld nodes %lu nps %lu hashfull %d"
             " pv %s\n",
-            data.depth, ShowSeldepth(data), index, score, wdl, static_cast<long>(ms), nodes, nps,
+            line.depth, ShowSeldepth(data), index, score, wdl, static_cast<long>(ms), nodes, nps,
             hashfull, pv);
 }
 
@@ -197,12 +207,21 @@ void ShowRootLines(Board& board, const SearchData& data, SearchStats& stats,
   stats.elapsed = static_cast<float>(TimerElapsed(data.start_time));
   const int shown = lines.count < data.lines_shown ? lines.count : data.lines_shown;
   const int hashfull = uci_lines ? TTableHashfull(TTable) : 0;
+  // One total for the lines of a set.
+  const unsigned long nodes = ShowNodes(stats);
+  if (uci_lines) uci_shown_nodes = nodes;
   for (int i = 0; i < shown; i++) {
     if (uci_lines)
-      ShowRootLineUci(board, data, stats, lines.line[i], i + 1, hashfull);
+      ShowRootLineUci(board, data, stats, lines.line[i], i + 1, hashfull, nodes);
     else
       ShowRootLinePlain(board, data, stats, lines.line[i]);
   }
+}
+
+void ShowRootLinesClosing(Board& board, const SearchData& data, SearchStats& stats,
+                          const RootLines& lines) {
+  if (!uci_lines || !FlagIsSet(FLAG_POST) || ShowNodes(stats) == uci_shown_nodes) return;
+  ShowRootLines(board, data, stats, lines);
 }
 
 // Words that need the main loop: the search ends and leaves the line for it.

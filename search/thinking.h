@@ -12,12 +12,20 @@
 #include "settings/words.h"
 
 // Kinds of thinking line.
-enum ShowLineKind { ShowFailLow = 1, ShowFailHigh = 2, ShowNewBest = 3, ShowFinal = 4 };
+// ShowClosing, in UCI form only, closes an iteration: the best line again with the totals
+// when the search went on after the last line shown.
+enum ShowLineKind {
+  ShowFailLow = 1,
+  ShowFailHigh = 2,
+  ShowNewBest = 3,
+  ShowFinal = 4,
+  ShowClosing = 5
+};
 
 // Prints one thinking line when thinking output is on.
 // In UCI form (ShowLineSetUci) a line is "info depth D seldepth S score cp S|mate M
 // [wdl W D L] [lowerbound|upperbound] time MS nodes N nps R hashfull H [pv MOVES]" with
-// moves in coordinate notation; "wdl" when ShowLineSetWdl is on.
+// moves in coordinate notation; "wdl" when ShowLineSetWdl is on. Nodes are every thread's.
 void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
               SearchStats& stats, int kind);
 void ShowLineSetUci(int on);
@@ -36,6 +44,12 @@ void ShowFinishedRoot(const Board& board);
 // [wdl W D L] time MS nodes N nps R hashfull H pv MOVES"; the one-line form of ShowLine is left alone.
 void ShowRootLines(Board& board, const SearchData& data, SearchStats& stats,
                    const RootLines& lines);
+// In UCI form, as a search of several lines ends: the lines again, each at its own depth,
+// with the totals of the whole search, when the search went on after the last lines shown.
+void ShowRootLinesClosing(Board& board, const SearchData& data, SearchStats& stats,
+                          const RootLines& lines);
+// As a search starts: no line of it has been shown.
+void ShowSearchStart();
 
 // The commands the search answers itself and then goes on (post, nopost, easy, hard, ping,
 // isready, option): the game floor hands over their rows at start-up. A table ends with a

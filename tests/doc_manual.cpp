@@ -115,3 +115,27 @@ TEST(ManualPage, HasAnEntryForEveryConsoleCommand) {
   for (const CommandRow* row = commands; row->word; row++)
     EXPECT_TRUE(tags.count(row->word)) << row->word;
 }
+
+// The page says what "go mate N" does when there is no such mate, and the program does it:
+// the search goes on until "stop".
+TEST(ManualPage, GoMateWithoutAMateRunsUntilStop) {
+  VEX_NEED_GROFF(groff);
+  std::string text;
+  for (const std::string& line : split_lines(render_plain(groff))) {
+    // Words apart by single blanks: justified lines have more.
+    for (char c : line + " ")
+      if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  }
+  EXPECT_TRUE(contains(text, "mate N (ends when it finds a mate in at most N moves; a search that "
+                             "finds none runs until stop)"))
+      << text;
+  Session s;
+  ASSERT_TRUE(session_uci_start(s, RunOptions()));
+  session_send(s, "position startpos\ngo mate 1\n");
+  ASSERT_TRUE(session_wait_for(s, "info depth 6 "));
+  EXPECT_FALSE(contains(s.out, "bestmove")) << s.out;
+  session_send(s, "stop\n");
+  EXPECT_TRUE(session_wait_for(s, "bestmove "));
+  session_send(s, "quit\n");
+  session_finish(s);
+}

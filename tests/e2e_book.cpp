@@ -75,6 +75,13 @@ TEST(BookCommand, BkListsTheBookMoves) {
                                 "1 hash collisions... \n" + moves + moves);
 }
 
+// A Chess960 game plays without the book: bk says so, even at the book's own position.
+TEST(BookCommand, BkInAChess960Game) {
+  RunResult r = run_with("option BookFile=book.dat\nnew960 518\nbk\nvariant normal\nnew\nbk\n",
+                         {{"book.dat", small_book()}});
+  EXPECT_EQ(r.out, "The book is not used in Chess960 games.\n   d4     50\t   e4    105\t\n");
+}
+
 TEST(BookCommand, BkWithoutABook) {
   const std::string foreign =
       " File book.dat does not conform to the current format.\n Consider rebuilding it.\n\n";

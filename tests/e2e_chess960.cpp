@@ -165,6 +165,24 @@ TEST(E2eChess960, UciPerftAndCastlingMoves) {
   EXPECT_TRUE(contains(r.log(), "illegal move: d1b1")) << r.log();
 }
 
+// Castling is written as the option says from the moment it changes: with UCI_Chess960 off
+// a king on its usual square makes its two-square move; a king elsewhere takes its rook.
+TEST(E2eChess960, UciCastlingNotationFollowsTheOptionAtOnce) {
+  RunOptions o;
+  o.input =
+      "uci\nsetoption name UCI_Chess960 value true\n"
+      "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1\ngo depth 1 searchmoves e1h1\n"
+      "setoption name UCI_Chess960 value false\ngo depth 1 searchmoves e1h1\n"
+      "setoption name UCI_Chess960 value true\n"
+      "position fen 4k3/8/8/8/8/8/8/5K1R w K - 0 1\ngo depth 1 searchmoves f1h1\n"
+      "setoption name UCI_Chess960 value false\ngo depth 1 searchmoves f1h1\nquit\n";
+  RunResult r = run_program(o);
+  std::string best;
+  for (const std::string& line : split_lines(r.out))
+    if (line.rfind("bestmove ", 0) == 0) best += line.substr(9, 4) + " ";
+  EXPECT_EQ(best, "e1h1 e1g1 f1h1 f1h1 ") << r.out;
+}
+
 // The same client over the xboard protocol: it asks for variant fischerandom, sets the start
 // position with setboard, and sends and reads castling as O-O and O-O-O.
 const char* kXboardGame = R"(

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,45 @@ TEST(E2eFiles, SavedGamesLoadBack) {
                                           "5P2/PPP3PP/RNBQKBNR b KQkq - 0 3\"]\n\ndxe4 4. fxe4 *\n\n"));
 }
 
+// A game whose FEN tag gives no position a game can start from is refused with a message
+// naming the tag, and its moves are read past: none is played from another position and
+// no SetUp tag is saved without its FEN. A FEN tag before the Variant tag is read under the
+// variant's rules. What is saved reads back the same.
+TEST(E2eFiles, GamesWithAnUnusableFenAreRefused) {
+  const std::string lost = "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkqZ - 2 2";
+  const std::string lost960 = "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w ZZzz - 0 1";
+  const std::string games =
+      "[Event \"Lost\"]\n[SetUp \"1\"]\n[FEN \"" + lost + "\"]\n\n2. e4 e5 3. d4 *\n\n"
+      "[Event \"Lost960\"]\n[Variant \"Chess960\"]\n[SetUp \"1\"]\n[FEN \"" + lost960 +
+      "\"]\n\n1. e4 e5 *\n\n"
+      "[Event \"Impossible\"]\n[SetUp \"1\"]\n[FEN \"kK6/8/8/8/8/8/8/8 w - - 0 1\"]\n\n*\n\n"
+      "[Event \"Kept960\"]\n[FEN \"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1\"]\n"
+      "[Variant \"Chess960\"]\n[SetUp \"1\"]\n\n1. e4 e5 2. Nd3 Nd6 *\n\n"
+      "[Event \"After\"]\n\n1. d4 d5 *\n";
+  // The refused games are saved apart: a saved game without moves runs into the next.
+  std::string input = "pgnload in.pgn\n";
+  for (int i = 0; i < 5; i++)
+    input += std::string(i == 0 ? "" : "pgnload next\n") +
+             (i < 3 ? "pgnsave refused.pgn\n" : "pgnsave out.pgn\n") + "save pos.epd\n";
+  input += "pgnload out.pgn\npgnsave again.pgn\nsave pos.epd\n"
+           "pgnload next\npgnsave again.pgn\nsave pos.epd\n";
+  RunResult r = run_files(input, {{"in.pgn", games}});
+  EXPECT_EQ(r.out, "Error: FEN tag unreadable: " + lost + "\nError: FEN tag unreadable: " +
+                       lost960 + "\nError: FEN tag is no legal position: kK6/8/8/8/8/8/8/8 w - - 0 1\n");
+  const char* after960 = "bbqn1rkr/pppp1ppp/3n4/4p3/4P3/3N4/PPPP1PPP/BBQN1RKR w HFhf - 2 3";
+  const std::string kept = entry(after960) + entry(kAfterThird);
+  EXPECT_EQ(r.file("pos.epd"), entry(kStart) + entry(kStart) + entry(kStart) + kept + kept);
+  const std::string refused = r.file("refused.pgn");
+  EXPECT_FALSE(contains(refused, "[SetUp")) << refused;
+  EXPECT_FALSE(contains(refused, "[Event \"Lost")) << refused;
+  const std::string out = r.file("out.pgn");
+  EXPECT_EQ(r.file("again.pgn"), out);
+  EXPECT_TRUE(contains(out, "[FEN \"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1\"]\n"
+                            "[Variant \"Chess960\"]\n[SetUp \"1\"]\n\n1. e4 e5 2. Nd3 Nd6 \n"))
+      << out;
+  EXPECT_EQ(out.find("[SetUp"), out.rfind("[SetUp")) << out;
+}
+
 // Games read leniently are saved so that they load back as they were read: no line break
 // inside a tag value, no backslash that escapes the closing quote, no comment that loses a
 // CR, no variation left open to run into the next game. Saved again, the file is the same.
@@ -168,6 +209,34 @@ TEST(E2eFiles, SaveAppendsAndSetboardKeepsTheOldPositionOnBadFen) {
                           "\nsetboard 9/8/8 w - -\nsetboard\nsave out.epd\nsave\n");
   EXPECT_EQ(r.out, "tellusererror Illegal FEN\ntellusererror Illegal FEN\nInvalid filename.\n");
   EXPECT_EQ(r.file("out.epd"), entry(kStart) + entry(fen));
+}
+
+// A position that reads as FEN but cannot arise in a game is refused by setboard (at the
+// console and under xboard) and by load; the position before it stays, so a search never
+// meets a king it could take.
+TEST(E2eFiles, ImpossiblePositionsAreRefusedAndTheOldOneKept) {
+  const char* kept = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+  const std::vector<std::string> impossible = {
+      "kK6/8/8/8/8/8/8/8 w - - 0 1",     // black, not to move, is in check
+      "8/8/8/8/8/8/8/8 w - - 0 1",       // no king
+      "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",  // two white kings
+      "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",  // a pawn on the eighth rank
+      "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",  // a pawn on the first rank
+  };
+  for (const std::string& fen : impossible) {
+    RunResult console = run_files(std::string("setboard ") + kept + "\nsetboard " + fen +
+                                      "\nsave out.epd\nload bad.epd\nsave out.epd\n",
+                                  {{"bad.epd", fen + "\n"}});
+    EXPECT_EQ(console.out, "tellusererror Illegal position\nIllegal position: not loaded\n") << fen;
+    EXPECT_EQ(console.file("out.epd"), entry(kept) + entry(kept)) << fen;
+
+    RunResult xboard = run_files(std::string("xboard\nprotover 2\nsetboard ") + kept +
+                                 "\nsetboard " + fen + "\nsd 2\ngo\n");
+    EXPECT_TRUE(contains(xboard.out, "\ntellusererror Illegal position\n")) << fen;
+    // Only the white king and pawn can move: the old position was searched.
+    EXPECT_TRUE(std::regex_search(xboard.out, std::regex("\nmove e[12][a-h][1-4]\n")))
+        << fen << "\n" << xboard.out;
+  }
 }
 
 // At a terminal setboard shows the new position; through pipes it shows nothing.

@@ -1,5 +1,7 @@
 // The search on several threads, end to end: the mates found exactly on four threads, one
 // thread searching node for node as before, and the cores command.
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -111,4 +113,28 @@ TEST(Threads, CoresConfirmsAtATerminal) {
                               "Searching on 256 threads.\n"
                               "Error (cores takes 1 to 256): 300\n"))
       << r.out;
+}
+
+// The threads bench counts the cores the process may use, not the machine's: run on one
+// core it says so and measures one thread only.
+TEST(Threads, BenchCountsTheCoresItMayUse) {
+  if (std::string(VEXCHESS_BENCH_BIN).empty()) GTEST_SKIP() << "no bench program";
+  cpu_set_t before, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) first++;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  RunOptions o;
+  o.program = VEXCHESS_BENCH_BIN;
+  o.args = {"threads", "2"};
+  RunResult r = run_program(o);  // the child keeps the one core
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("^threads: \\d+ positions, depth 2, 1 cores this "
+                                                  "process may use \\(of \\d+ online\\)\n")))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, "\nthreads 1: ")) << r.out;
+  EXPECT_FALSE(contains(r.out, "\nthreads 2: ")) << r.out;
 }

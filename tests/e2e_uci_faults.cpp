@@ -147,6 +147,8 @@ TEST(UciFaults, RefusedPositionsGetNoMoveOfAnother) {
       "fen 8/8/8/8/8/8/8/8 w - - 0 1",                                 // no king
       "fen 4k3/8/8/8/8/8/8/3KK3 w - - 0 1",                           // two kings
       "fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq e3 0 1",                    // no pawn passed e3
+      "fen kK6/8/8/8/8/8/8/8 w - - 0 1",                               // the king not to move in check
+      "fen 4k2P/8/8/8/8/8/8/4K3 b - - 0 1",                            // a pawn on the eighth rank
       "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x",  // a word for "moves"
       "startpos moves e2e4 e2e4",                                     // an illegal move
       "somewhere",

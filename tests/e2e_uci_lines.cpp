@@ -1,5 +1,6 @@
 // Several root lines, the searchmoves and mate limits, and play at a chosen strength, through
 // the UCI mode and the console commands of the built program.
+#include <chrono>
 #include <map>
 #include <regex>
 #include <set>
@@ -109,7 +110,8 @@ unsigned long last_nodes(const std::string& out) {
 }  // namespace
 
 TEST(UciLines, OneLineIsTheSearchAsItWas) {
-  // A search of this position to depth 7 as it ran before there could be several lines.
+  // A search of this position to depth 7 as it ran before there could be several lines; each
+  // iteration ends with its line again, with the nodes searched after that line.
   const std::string before =
       "info depth 1 score cp -56 nodes 7 pv c4d5\n"
       "info depth 1 score cp -53 nodes 15 pv h2h4\n"
@@ -117,13 +119,20 @@ TEST(UciLines, OneLineIsTheSearchAsItWas) {
       "info depth 1 score cp -19 nodes 58 pv a1c1\n"
       "info depth 1 score cp -13 lowerbound nodes 74 pv c4c5\n"
       "info depth 1 score cp -13 nodes 76 pv c4c5\n"
+      "info depth 1 score cp -13 nodes 111 pv c4c5\n"
       "info depth 2 score cp -28 nodes 273 pv f3e5 e7b4\n"
+      "info depth 2 score cp -28 nodes 360 pv f3e5 e7b4\n"
       "info depth 3 score cp -25 nodes 534 pv f3e5 e7b4 a1c1\n"
+      "info depth 3 score cp -25 nodes 841 pv f3e5 e7b4 a1c1\n"
       "info depth 4 score cp -25 nodes 1244 pv f3e5 e7b4 a1c1 c8d7\n"
+      "info depth 4 score cp -25 nodes 1570 pv f3e5 e7b4 a1c1 c8d7\n"
       "info depth 5 score cp -25 nodes 2500 pv f3e5 e7b4 a1c1 c8d7 e5d7\n"
+      "info depth 5 score cp -25 nodes 5545 pv f3e5 e7b4 a1c1 c8d7 e5d7\n"
       "info depth 6 score cp -18 nodes 10295 pv f3e5 e7b4 a1c1 f6e4 e5c6 b7c6 c4d5\n"
+      "info depth 6 score cp -18 nodes 12523 pv f3e5 e7b4 a1c1 f6e4 e5c6 b7c6 c4d5\n"
       "info depth 7 score cp -26 nodes 19676 pv f3e5 e7b4 a1c1 f6e4 e5c6 b7c6 c4d5 e6d5 h2h4\n"
-      "info depth 7 score cp -23 nodes 30627 pv c4c5\n";
+      "info depth 7 score cp -23 nodes 30627 pv c4c5\n"
+      "info depth 7 score cp -23 nodes 33256 pv c4c5\n";
   for (const std::string setting : {"", "setoption name MultiPV value 1\n"}) {
     Session s;
     ASSERT_TRUE(session_uci_start(s, options()));
@@ -131,6 +140,86 @@ TEST(UciLines, OneLineIsTheSearchAsItWas) {
         session_uci_search(s, setting + "position fen " + kMiddlegame + "\ngo depth 7\n");
     EXPECT_EQ(without_times(out), before) << setting;
     EXPECT_EQ(best_move(out), "c4c5");
+    session_send(s, "quit\n");
+    session_finish(s);
+  }
+}
+
+// The time and nodes of the last line of each line number before "bestmove".
+struct LastShown {
+  long time;
+  unsigned long nodes;
+};
+
+std::map<int, LastShown> last_shown(const std::string& out) {
+  static const std::regex kLine("^info depth \\d+ .*?(multipv (\\d+) .*)?time (\\d+) nodes (\\d+) .*");
+  std::map<int, LastShown> last;
+  for (const std::string& line : lines_of(out.substr(0, out.find("bestmove ")), "info depth ")) {
+    std::smatch m;
+    if (!std::regex_match(line, m, kLine)) continue;
+    last[m[2].matched ? std::stoi(m[2]) : 1] = LastShown{std::stol(m[3]), std::stoul(m[4])};
+  }
+  return last;
+}
+
+// The search goes on after its last new line: the lines it ends with give the time of the
+// whole search and the nodes of every thread, one for each line number, with one or several
+// threads and lines, in a search to a depth over some root moves and in a timed one.
+TEST(UciLines, TheLastLinesGiveTheWholeSearch) {
+  const std::string position =
+      "position fen r3k2r/pbp2pp1/3b1n2/1p6/3P3p/1B2N1Pq/PP1PQP1P/R1B2RK1 b kq - 0 1\n";
+  const std::string all_but_h3h2 =
+      "h8g8 h8f8 h8h7 h8h6 h8h5 e8f8 e8d8 e8e7 e8d7 a8d8 a8c8 a8b8 b7c8 b7c6 b7a6 b7d5 b7e4 "
+      "b7f3 b7g2 b7h1 f6g8 f6h7 f6d7 f6h5 f6d5 f6g4 f6e4 d6f8 d6e7 d6e5 d6c5 d6f4 d6b4 d6g3 "
+      "d6a3 h3c8 h3d7 h3e6 h3f5 h3g4 h3g3 h3g2 h3f1 e8g8 e8c8 h4g3 g7g6 c7c6 a7a6 b5b4 g7g5 "
+      "c7c5 a7a5";
+  for (const std::string& go : {"go depth 9 searchmoves " + all_but_h3h2, std::string("go movetime 3000")})
+    for (int threads : {1, 4})
+      for (int multipv : {1, 3}) {
+        const std::string setting = "threads " + std::to_string(threads) + " multipv " +
+                                    std::to_string(multipv) + ": " + go.substr(0, 16);
+        RunOptions o = options();
+        o.timeout_ms = 600000;  // a depth-9 search on a slow machine
+        Session s;
+        ASSERT_TRUE(session_uci_start(s, o, "setoption name Threads value " + std::to_string(threads) +
+                                                "\nsetoption name MultiPV value " +
+                                                std::to_string(multipv) + "\n"));
+        session_send(s, position + "isready\n");
+        ASSERT_TRUE(session_wait_for(s, "readyok\n"));
+        const auto sent = std::chrono::steady_clock::now();
+        const std::string out = session_uci_search(s, go + "\n");
+        const long searched = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now() - sent)
+                                                    .count());
+        const std::map<int, LastShown> last = last_shown(out);
+        ASSERT_EQ(static_cast<int>(last.size()), multipv) << setting << "\n" << out;
+        for (const auto& [index, shown] : last) {
+          // Within 10 % of the search, or 150 ms on a loaded machine.
+          EXPECT_GE(shown.time, std::min(searched * 9 / 10, searched - 150)) << setting << " line " << index;
+          EXPECT_LE(shown.time, searched + 20) << setting;
+          EXPECT_EQ(shown.nodes, last.begin()->second.nodes) << setting << ": one total";
+        }
+        // No line before counted more.
+        static const std::regex kNodes(" nodes (\\d+)");
+        const std::string before = out.substr(0, out.find("bestmove "));
+        for (std::sregex_iterator i(before.begin(), before.end(), kNodes), e; i != e; ++i)
+          EXPECT_LE(std::stoul((*i)[1]), last.begin()->second.nodes) << setting;
+        session_send(s, "quit\n");
+        session_finish(s);
+      }
+}
+
+// A node limit counts every thread's nodes, and so do the lines: the last ones reach it.
+TEST(UciLines, LinesCountEveryThreadsNodes) {
+  for (int multipv : {1, 3}) {
+    Session s;
+    ASSERT_TRUE(session_uci_start(s, options(), "setoption name Threads value 4\nsetoption name MultiPV value " +
+                                                    std::to_string(multipv) + "\n"));
+    const std::string out =
+        session_uci_search(s, std::string("position fen ") + kMiddlegame + "\ngo nodes 400000\n");
+    const std::map<int, LastShown> last = last_shown(out);
+    ASSERT_EQ(static_cast<int>(last.size()), multipv) << out;
+    for (const auto& [index, shown] : last) EXPECT_GE(shown.nodes, 400000u) << "line " << index;
     session_send(s, "quit\n");
     session_finish(s);
   }
@@ -394,14 +483,14 @@ TEST(ConsoleLines, MultipvAndStrengthCommands) {
   Session s;
   ASSERT_TRUE(session_start(s, options()));
   session_send(s,
-               "xboard\nmultipv 0\nmultipv two\nstrength 1229\nstrength 2241\nstrength weak\n"
+               "xboard\nmultipv 0\nmultipv two\nstrength 2241\nstrength weak\n"
                "multipv 2\neasy\npost\nsd 3\nforce\ngo\n");
   ASSERT_TRUE(session_wait_for(s, "move "));
-  session_send(s, "force\nstrength 1500\nstrength off\nstrength 0\nquit\n");
+  session_send(s, "force\nstrength 1229\nstrength 1500\nstrength off\nstrength 0\nquit\n");
   RunResult r = session_finish(s);
   for (const char* refused : {"Error (multipv takes 1 to 256): 0\n",
                               "Error (multipv takes 1 to 256): two\n",
-                              "Error (strength takes off, 0 or 1230 to 2240): 1229\n",
+                              "Strength 1229 is outside 1230..2240: 1230 is used\n",
                               "Error (strength takes off, 0 or 1230 to 2240): 2241\n",
                               "Error (strength takes off, 0 or 1230 to 2240): weak\n"})
     EXPECT_TRUE(contains(r.out, refused)) << refused << r.out;

@@ -101,7 +101,10 @@ TEST(Xboard, SearchOptionsDoWhatTheirCommandsDo) {
       {"option Strength=1500", "Playing at a strength of 1500\n"},
       {"option Strength=0", "Playing at full strength\n"},
       {"option strength=2240", "Playing at a strength of 2240\n"},
-      {"option Strength=1229", "Error (strength takes off, 0 or 1230 to 2240): 1229\n"},
+      {"option Strength=1229", "Strength 1229 is outside 1230..2240: 1230 is used\n"
+                               "Playing at a strength of 1230\n"},
+      {"option Strength=1", "Strength 1 is outside 1230..2240: 1230 is used\n"
+                            "Playing at a strength of 1230\n"},
       {"option Strength=2241", "Error (strength takes off, 0 or 1230 to 2240): 2241\n"},
       {"option Strength=-1", "Error (strength takes off, 0 or 1230 to 2240): -1\n"},
       {"option Strength", "Error (not a button): Strength\n"},
@@ -111,9 +114,13 @@ TEST(Xboard, SearchOptionsDoWhatTheirCommandsDo) {
     EXPECT_EQ(console.out, console_start() + c.out + "pong 1\n") << c.line;
     // Through pipes only the errors show; the confirmations reach the log.
     RunResult piped = run_lines("xboard\n" + std::string(c.line) + "\nping 1\n");
-    const bool error = std::string(c.out).rfind("Error", 0) == 0;
-    EXPECT_EQ(piped.out, std::string(error ? c.out : "") + "pong 1\n") << c.line;
-    EXPECT_TRUE(contains(piped.log(), std::string("OUT: ") + c.out)) << c.line;
+    // Through pipes the first line of a rating brought to the scale shows too.
+    const std::string out = c.out;
+    const bool error = out.rfind("Error", 0) == 0;
+    const bool brought = out.rfind("Strength", 0) == 0;
+    EXPECT_EQ(piped.out, (error ? out : brought ? out.substr(0, out.find('\n') + 1) : "") + "pong 1\n")
+        << c.line;
+    EXPECT_TRUE(contains(piped.log(), "OUT: " + out.substr(0, out.find('\n') + 1))) << c.line;
     EXPECT_FALSE(contains(piped.log(), "Setting ")) << c.line;  // not through the registry
   }
 }

@@ -302,8 +302,9 @@ def case_infinite(engine, summary):
 
 
 # Before several lines could be asked for, a search of MIDDLEGAME to depth 7 by a fresh
-# engine ended with this line.
-ONE_LINE_BEFORE = {"depth": 7, "score": -23, "nodes": 30627, "pv": ["c4c5"]}
+# engine ended with this line (found at node 30627); the last line gives the nodes of the
+# whole search.
+ONE_LINE_BEFORE = {"depth": 7, "score": -23, "nodes": 33256, "pv": ["c4c5"]}
 FEW_MOVES = "k7/8/8/8/8/8/7P/7K w - - 0 1"  # four legal moves
 
 
