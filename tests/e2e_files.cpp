@@ -144,7 +144,7 @@ TEST(E2eFiles, GamesWithAnUnusableFenAreRefused) {
   const std::string out = r.file("out.pgn");
   EXPECT_EQ(r.file("again.pgn"), out);
   EXPECT_TRUE(contains(out, "[FEN \"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1\"]\n"
-                            "[Variant \"Chess960\"]\n[SetUp \"1\"]\n\n1. e4 e5 2. Nd3 Nd6 \n"))
+                            "[Variant \"Chess960\"]\n[SetUp \"1\"]\n\n1. e4 e5 2. Nd3 Nd6 *\n"))
       << out;
   EXPECT_EQ(out.find("[SetUp"), out.rfind("[SetUp")) << out;
 }
