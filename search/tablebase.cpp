@@ -225,6 +225,14 @@ bool TbProbeSearch(const Board& b, int& score) {
 bool TbProbeRoot(Board& b, TbRootValue& value) {
   value.count = 0;
   if (!TbRootQualifies(b, largest)) return false;
+  MoveList list;
+  GenMoves(b, list);
+  // Without a legal move the prober names no loss for a mate; the position is plain.
+  if (list.count == 0) {
+    value.wdl = b.incheck ? TbLoss : TbDraw;
+    value.dtz = 0;
+    return true;
+  }
   const TbPosition p = TbPositionOf(b);
   unsigned results[kResultsMax];
   const unsigned fifty = static_cast<unsigned>(b.plycount - b.irrevply);
@@ -233,8 +241,6 @@ bool TbProbeRoot(Board& b, TbRootValue& value) {
   if (r == kResultFailed) return false;
   value.wdl = static_cast<int>(ResultWdl(r));
   value.dtz = static_cast<int>(ResultDtz(r));
-  MoveList list;
-  GenMoves(b, list);
   for (int i = 0; i < list.count; i++) {
     const Move m = list.moves[i].move;
     for (int j = 0; j < kResultsMax - 1 && results[j] != kResultFailed; j++) {
