@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/fen.h"
 #include "moves/generate.h"
 #include "settings/log.h"
 
@@ -156,6 +157,73 @@ bool TbRootQualifies(const Board& b, int men) {
   return men != 0 && b.castling == 0 && bitcount(b.blocker) <= men;
 }
 
+// A legal position, White to move, with the men a table's name gives (White the first
+// side: "KQvKR"); false when none is found or the name is no table's.
+bool WarmPosition(const char* name, Board& b) {
+  const char* v = strchr(name, 'v');
+  const size_t men = strlen(name) - 1;
+  if (v == nullptr || men > 8) return false;
+  uint64_t x = 0x9E3779B97F4A7C15ULL ^ men;
+  for (int attempt = 0; attempt < 2000; attempt++) {
+    char grid[64];
+    memset(grid, '1', sizeof grid);
+    bool placed = true;
+    for (const char* p = name; *p != '\0' && placed; p++) {
+      if (p == v) continue;
+      if (strchr("KQRBNP", *p) == nullptr) return false;
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      const int sq = static_cast<int>(x % 64);
+      const bool pawn_rank = sq < 8 || sq >= 56;
+      placed = grid[sq] == '1' && !(*p == 'P' && pawn_rank);
+      grid[sq] = p < v ? *p : static_cast<char>(*p + ('a' - 'A'));
+    }
+    if (!placed) continue;
+    char fen[96];
+    size_t n = 0;
+    for (int rank = 7; rank >= 0; rank--) {
+      for (int file = 0; file < 8; file++) fen[n++] = grid[8 * rank + file];
+      fen[n++] = rank > 0 ? '/' : ' ';
+    }
+    memcpy(fen + n, "w - - 0 1", 10);
+    if (BoardFromFen(b, fen) == 0 && !b.incheck && !b.xincheck) return true;
+  }
+  return false;
+}
+
+// The prober maps a table at its first probe, and the library as built does that without
+// a lock: every win/draw/loss table of the path is probed once here, on one thread, so that
+// the search's probes on several threads only read.
+void WarmTables(const char* path) {
+  int tables = 0, mapped = 0;
+  const char* p = path;
+  while (*p != '\0') {
+    const size_t length = strcspn(p, ":");
+    char folder[4096];
+    snprintf(folder, sizeof folder, "%.*s", static_cast<int>(length), p);
+    if (DIR* dir = opendir(folder)) {
+      while (const dirent* entry = readdir(dir)) {
+        char name[16];
+        const size_t size = strlen(entry->d_name);
+        if (size < 6 || size - 5 >= sizeof name || strcmp(entry->d_name + size - 5, ".rtbw") != 0)
+          continue;
+        snprintf(name, sizeof name, "%.*s", static_cast<int>(size - 5), entry->d_name);
+        Board b;
+        int score = 0;
+        tables++;
+        if (WarmPosition(name, b) && bitcount(b.blocker) <= largest && TbProbeSearch(b, score))
+          mapped++;
+      }
+      closedir(dir);
+    }
+    p += length;
+    if (*p == ':') p++;
+  }
+  hits.store(0);
+  Log("Syzygy: %d of %d win/draw/loss tables mapped\n", mapped, tables);
+}
+
 }  // namespace
 
 TbPathStatus TbSetPath(const char* path, char* bad, size_t bad_size) {
@@ -179,6 +247,7 @@ TbPathStatus TbSetPath(const char* path, char* bad, size_t bad_size) {
   const bool ok = library.init(path);
   largest = ok ? static_cast<int>(*library.largest) : 0;
   snprintf(loaded_path, sizeof loaded_path, "%s", ok ? path : "");
+  if (largest > 0) WarmTables(path);
   TbSettingsChanged();
   return largest > 0 ? TbPathLoaded : TbPathEmpty;
 }
