@@ -187,7 +187,10 @@ bool WarmPosition(const char* name, Board& b) {
       fen[n++] = rank > 0 ? '/' : ' ';
     }
     memcpy(fen + n, "w - - 0 1", 10);
-    if (BoardFromFen(b, fen) == 0 && !b.incheck && !b.xincheck) return true;
+    // The prober stops the program on a position without both kings.
+    if (BoardFromFen(b, fen) == 0 && !b.incheck && !b.xincheck && b.pieceset[white][king] &&
+        b.pieceset[black][king])
+      return true;
   }
   return false;
 }

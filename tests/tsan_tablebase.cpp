@@ -20,6 +20,7 @@ namespace {
 
 // The shared tables' folder, loaded; "" when the test is to be skipped.
 std::string LoadTables(std::string& why) {
+  BoardInitTables();
   const std::string file = testdata_path("syzygy/KQvKR.rtbw");
   if (file.empty()) {
     why = "shared test data not present";
@@ -69,7 +70,6 @@ std::vector<Board> FourManPositions() {
 }  // namespace
 
 TEST(TablebaseThreads, FourThreadsProbeAsOneDoes) {
-  BoardInitTables();
   std::string why;
   if (LoadTables(why).empty()) {
     if (getenv("VEX_REQUIRE_TESTDATA") && why.rfind("shared", 0) == 0) FAIL() << why;
