@@ -157,8 +157,18 @@ bool TbRootQualifies(const Board& b, int men) {
   return men != 0 && b.castling == 0 && bitcount(b.blocker) <= men;
 }
 
+bool HasCapture(Board& b) {
+  MoveList list;
+  GenMoves(b, list);
+  for (int i = 0; i < list.count; i++)
+    if (b.cboard[MoveTo(list.moves[i].move)] != empty || MoveIsEnPassant(list.moves[i].move))
+      return true;
+  return false;
+}
+
 // A legal position, White to move, with the men a table's name gives (White the first
-// side: "KQvKR"); false when none is found or the name is no table's.
+// side: "KQvKR") and no capture to make, so that the probe reads the table itself; false
+// when none is found or the name is no table's.
 bool WarmPosition(const char* name, Board& b) {
   const char* v = strchr(name, 'v');
   const size_t men = strlen(name) - 1;
@@ -189,7 +199,7 @@ bool WarmPosition(const char* name, Board& b) {
     memcpy(fen + n, "w - - 0 1", 10);
     // The prober stops the program on a position without both kings.
     if (BoardFromFen(b, fen) == 0 && !b.incheck && !b.xincheck && b.pieceset[white][king] &&
-        b.pieceset[black][king])
+        b.pieceset[black][king] && !HasCapture(b))
       return true;
   }
   return false;
@@ -247,6 +257,9 @@ TbPathStatus TbSetPath(const char* path, char* bad, size_t bad_size) {
   }
   if (PathHasUnreadable(path, bad, bad_size)) return TbPathUnreadable;
   if (!LibraryLoad()) return TbPathNoLibrary;
+  // The tables loaded stay: loading again would unmap and map them all (and the library
+  // loses a little memory at each new path).
+  if (largest > 0 && strcmp(path, loaded_path) == 0) return TbPathLoaded;
   const bool ok = library.init(path);
   largest = ok ? static_cast<int>(*library.largest) : 0;
   snprintf(loaded_path, sizeof loaded_path, "%s", ok ? path : "");
