@@ -34,7 +34,7 @@ extern TbSettings tb_settings;
 extern int tb_probe_men;
 
 enum TbPathStatus {
-  TbPathLoaded,      // tables found: tb_largest men at most
+  TbPathLoaded,      // tables found, of TbLargest() men at most
   TbPathEmpty,       // the folders hold no tables
   TbPathCleared,     // an empty path: no tables
   TbPathUnreadable,  // a folder cannot be read: nothing changed
