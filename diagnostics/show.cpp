@@ -1,5 +1,6 @@
 // The show command: the board, the ratings, the lists of each generator, the evaluation by
-// term, the game record, the table entry, the pins and the quiescence score.
+// term, the game record, the table entry, the pins, the quiescence score and the
+// tablebase value.
 #include "diagnostics/show.h"
 
 #include <cstdio>
@@ -100,6 +101,8 @@ void ShowQuiesce() {
   Output("\n");
 }
 
+void ShowTablebaseView() { ShowTablebase(view.board); }
+
 }  // namespace
 
 void cmd_show() {
@@ -108,7 +111,7 @@ void cmd_show() {
       {"moves", ShowMoves},     {"escape", ShowEscape},   {"noncapture", ShowNonCapture},
       {"capture", ShowCapture}, {"eval", ShowEval},       {"score", ShowEval},
       {"game", ShowGame},       {"hash", ShowHash},       {"pin", ShowPin},
-      {"quiesce", ShowQuiesce}, {nullptr, nullptr},
+      {"quiesce", ShowQuiesce}, {"tablebase", ShowTablebaseView}, {nullptr, nullptr},
   };
   ShowPrepare();
   const CommandRow* row = command_find(kViews, token[1]);

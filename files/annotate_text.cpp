@@ -8,6 +8,7 @@
 #include "files/annotate.h"
 #include "moves/notation.h"
 #include "records/game_board.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void AnnotateEvalText(int score, int side, int finished, char* out, size_t size)
   }
   const bool white_ahead = (score > 0) == (side == 0);
   const int magnitude = score < 0 ? -score : score;
-  if (magnitude > kMateBound) {
+  if (magnitude > kTbWinScore) {  // a tablebase win or loss is shown in pawns
     snprintf(out, size, "#%s%d", white_ahead ? "" : "-", (10000 - magnitude + 1) / 2);
     return;
   }

@@ -29,6 +29,7 @@ const CommandRow commands[] = {
     {"draw", cmd_draw},
     {"easy", cmd_easy},
     {"edit", cmd_edit},
+    {"egtpath", cmd_egtpath},
     {"epdload", cmd_load},
     {"epdsave", cmd_save},
     {"exit", cmd_exit},
@@ -88,7 +89,7 @@ const CommandRow search_answers[] = {
     {"post", cmd_post},     {"nopost", cmd_nopost},   {"easy", cmd_easy},
     {"hard", cmd_hard},     {"ping", cmd_ping},       {"isready", cmd_isready},
     {"option", cmd_option}, {"cores", cmd_cores}, {"multipv", cmd_multipv},
-    {"strength", cmd_strength}, {nullptr, nullptr},
+    {"strength", cmd_strength}, {"egtpath", cmd_egtpath}, {nullptr, nullptr},
 };
 
 void parse_input() {

@@ -77,6 +77,9 @@ void cmd_hashsize();
 void cmd_option();
 void cmd_null();
 void cmd_hash();
+void cmd_egtpath();
+// Loads the Syzygy tables of `path` (empty or <empty>: none) and says what came of it.
+void egtpath_set(const char* path);
 
 // Sets an option on the running engine and applies the change at once: the log, the hash
 // tables and the search switches follow it.

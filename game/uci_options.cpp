@@ -1,6 +1,7 @@
 // The UCI options: most are options of the engine's registry under their own names; Hash,
 // Clear Hash, Threads, Ponder and OwnBook are the protocol's usual names for the table size,
-// the table's clearing, the number of search threads, pondering and the Book option.
+// the table's clearing, the number of search threads, pondering and the Book option; the
+// Syzygy options are the tablebase settings of the search.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "search/lines.h"
 #include "search/strength.h"
 #include "search/table.h"
+#include "search/tablebase.h"
 #include "search/thinking.h"
 #include "settings/log.h"
 #include "settings/option.h"
@@ -23,7 +25,8 @@ namespace {
 
 enum UciOptionKind {
   UciCheck, UciString, UciHash, UciClearHash, UciThreads, UciPonder, UciMultiPv, UciLimitStrength,
-  UciElo, UciChess960, UciShowWdl, UciAnalyseMode, UciMoveOverhead
+  UciElo, UciChess960, UciShowWdl, UciAnalyseMode, UciMoveOverhead, UciSyzygyPath,
+  UciSyzygyProbeDepth, UciSyzygy50MoveRule, UciSyzygyProbeLimit
 };
 
 struct UciOption {
@@ -45,6 +48,10 @@ const UciOption kUciOptions[] = {
     {"UCI_ShowWDL", nullptr, UciShowWdl},
     {"UCI_AnalyseMode", nullptr, UciAnalyseMode},
     {"Move Overhead", nullptr, UciMoveOverhead},
+    {"SyzygyPath", nullptr, UciSyzygyPath},
+    {"SyzygyProbeDepth", nullptr, UciSyzygyProbeDepth},
+    {"Syzygy50MoveRule", nullptr, UciSyzygy50MoveRule},
+    {"SyzygyProbeLimit", nullptr, UciSyzygyProbeLimit},
     {"OwnBook", "Book", UciCheck},
     {"BookRandom", "BookRandom", UciCheck},
     {"BookFile", "BookFile", UciString},
@@ -72,6 +79,8 @@ bool limit_strength = false;  // UCI_LimitStrength: play at uci_elo
 long uci_elo = 1500;
 long move_overhead = 0;       // milliseconds off every clock figure
 constexpr long kMoveOverheadMax = 5000;
+constexpr int kSyzygyProbeDepthMax = 100;
+constexpr int kSyzygyProbeLimitMax = 7;  // the largest tables there are
 
 const char* UciTruth(int on) { return on ? "true" : "false"; }
 
@@ -110,6 +119,22 @@ void UciShowOption(const UciOption& o) {
       break;
     case UciMoveOverhead:
       OutputRaw("option name Move Overhead type spin default 0 min 0 max %ld\n", kMoveOverheadMax);
+      break;
+    case UciSyzygyPath:
+      OutputRaw("option name SyzygyPath type string default %s\n",
+                TbPath()[0] ? TbPath() : "<empty>");
+      break;
+    case UciSyzygyProbeDepth:
+      OutputRaw("option name SyzygyProbeDepth type spin default %d min 1 max %d\n",
+                tb_settings.probe_depth, kSyzygyProbeDepthMax);
+      break;
+    case UciSyzygy50MoveRule:
+      OutputRaw("option name Syzygy50MoveRule type check default %s\n",
+                UciTruth(tb_settings.rule50));
+      break;
+    case UciSyzygyProbeLimit:
+      OutputRaw("option name SyzygyProbeLimit type spin default %d min 0 max %d\n",
+                tb_settings.probe_limit, kSyzygyProbeLimitMax);
       break;
     case UciCheck:
       OutputRaw("option name %s type check default %s\n", o.name,
@@ -209,6 +234,13 @@ void UciApplySpin(const UciOption& o, const char* value) {
     if (!UciSpinRange(value, 0, kMoveOverheadMax, &number)) return UciOptionRefused("out of range", value);
     move_overhead = number;
     Log("UCI: move overhead %ld ms\n", number);
+  } else if (o.kind == UciSyzygyProbeDepth) {
+    if (!UciSpinRange(value, 1, kSyzygyProbeDepthMax, &number)) return UciOptionRefused("out of range", value);
+    tb_settings.probe_depth = static_cast<int>(number);
+  } else if (o.kind == UciSyzygyProbeLimit) {
+    if (!UciSpinRange(value, 0, kSyzygyProbeLimitMax, &number)) return UciOptionRefused("out of range", value);
+    tb_settings.probe_limit = static_cast<int>(number);
+    TbSettingsChanged();
   } else {
     UciSetElo(value);
   }
@@ -225,12 +257,15 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
   }
   if (o.kind == UciHash) {
     UciSetHash(value);
-  } else if (o.kind == UciMultiPv || o.kind == UciElo || o.kind == UciMoveOverhead) {
+  } else if (o.kind == UciMultiPv || o.kind == UciElo || o.kind == UciMoveOverhead ||
+             o.kind == UciSyzygyProbeDepth || o.kind == UciSyzygyProbeLimit) {
     UciApplySpin(o, value);
   } else if (o.kind == UciThreads) {
     UciSetThreads(value);
   } else if (o.kind == UciString) {
     vexchess_set_option(o.registry, value);
+  } else if (o.kind == UciSyzygyPath) {
+    egtpath_set(value);
   } else if (UciCheckValue(value) < 0) {
     UciOptionRefused("neither true nor false", value);
   } else if (o.kind == UciPonder) {
@@ -241,6 +276,8 @@ void UciApply(const UciOption& o, const char* value, bool has_value) {
   } else if (o.kind == UciLimitStrength) {
     limit_strength = UciCheckValue(value) == 1;
     UciSetStrength();
+  } else if (o.kind == UciSyzygy50MoveRule) {
+    tb_settings.rule50 = UciCheckValue(value);
   } else if (o.kind == UciShowWdl) {
     ShowLineSetWdl(UciCheckValue(value) == 1);
   } else if (o.kind == UciAnalyseMode) {

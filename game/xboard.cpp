@@ -100,6 +100,7 @@ void cmd_protover() {
       "feature setboard=1\nfeature analyze=1\nfeature ping=1\nfeature draw=0\n"
       "feature sigint=0\nfeature sigterm=0\nfeature memory=1\nfeature smp=1\n"
       "feature nps=1\n"
+      "feature egt=\"syzygy\"\n"
       "feature colors=0\nfeature playother=1\nfeature name=1\nfeature reuse=0\n"
       "feature variants=\"normal,nocastle,fischerandom\"\n");
   xboard_send_options();

@@ -67,6 +67,8 @@ struct SearchData {
   uint64_t table_salt;    // mixed into the table's keys: 0, or a key space of the line's own
   int lines_shown;        // root lines the thinking output shows
   int helper;  // 0 in the first search thread, the helper's number in the others
+  int tb_root;        // 1 when the tables ranked the root moves
+  int tb_root_score;  // then the tablebase score of the moves kept
 };
 
 // Zeroes the record, then records the root facts of `board`.

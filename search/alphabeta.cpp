@@ -9,6 +9,7 @@
 #include "search/givescheck.h"
 #include "search/order.h"
 #include "search/table.h"
+#include "search/tablebase.h"
 #include "search/thinking.h"
 #include "settings/flags.h"
 #include "settings/option.h"
@@ -221,6 +222,17 @@ int Search(Board& b, const SearchParams& params, SearchData& data, SearchStats& 
         }
         if (alpha >= beta) return s;
       }
+    }
+  }
+
+  // The tables: their value is exact, and kept deeper than this node's search would be.
+  if (tb_probe_men != 0 && TbSearchQualifies(b, depth)) {
+    int s = 0;
+    if (TbProbeSearch(b, s)) {
+      const int kept = depth + 6 < kMaxPly ? depth + 6 : kMaxPly;
+      if (search.UseTT)
+        TTablePut(TTable, b, kept, ply, -kInfinity, kInfinity, s, 0, data.table_salt);
+      return s;
     }
   }
 

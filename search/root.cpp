@@ -16,6 +16,7 @@
 #include "search/order.h"
 #include "search/strength.h"
 #include "search/table.h"
+#include "search/tablebase.h"
 #include "search/thinking.h"
 #include "settings/flags.h"
 #include "settings/input.h"
@@ -87,7 +88,7 @@ bool IterationsDone(const SearchParams& params, const SearchData& data, SearchSt
   }
   const int magnitude = data.score < 0 ? -data.score : data.score;
   if (search.MateDistancePruning && magnitude + data.depth >= 10000) return true;
-  if (params.mate_moves > 0 && data.score > kMateBound &&
+  if (params.mate_moves > 0 && data.score > kTbWinScore &&
       (10000 - data.score + 1) / 2 <= params.mate_moves)
     return true;
   return !pondering && data.depth == params.depth_limit;
@@ -250,6 +251,28 @@ bool IterateStart(Board& board, const SearchParams& params, SearchData& data,
   return true;
 }
 
+// Only the root moves that keep the tables' value, when they decide the root: the first
+// search thread's alone (the root probe is for one thread).
+void IterateRankByTables(Board& board, SearchData& data, SearchStats& stats, MoveList& list) {
+  int score = 0;
+  if (tb_probe_men == 0 || !TbRankRoot(board, list, score)) return;
+  data.tb_root = 1;
+  data.tb_root_score = stats.root_score = data.score = score;
+  stats.root_move = list.moves[0].move;
+  Log("Tablebases keep %d root moves, score %d\n", list.count, score);
+}
+
+// A search marks itself while it runs, so that no tables change under it.
+struct TbSearchMark {
+  TbSearchMark() {
+    TbSearchBegins();
+    TbHitsReset();
+  }
+  ~TbSearchMark() { TbSearchEnds(); }
+  TbSearchMark(const TbSearchMark&) = delete;
+  TbSearchMark& operator=(const TbSearchMark&) = delete;
+};
+
 // In analysis mode the result stays on the screen until the next line: "." lines are
 // consumed on the way, any other line is left for the main loop.
 void AnalysisWait() {
@@ -323,6 +346,7 @@ void SearchRoot(Board& board, SearchParams& params, SearchData& data, SearchStat
       v = -SearchPVS(board, params, data, stats, 2, d - 1, -data.beta, -a, NodePV, child);
     }
     MoveUnMakeEx(board, data, u);
+    if (data.tb_root) v = TbRootScore(v, data.tb_root_score);
     e->score = v;
     if (v > data.score) {
       data.score = v;
@@ -377,8 +401,10 @@ void Iterate(Board& board, SearchParams& params, SearchStats& stats) {
   last_completed_depth = 0;
   memset(&apart_order, 0, sizeof apart_order);
 
+  const TbSearchMark mark;
   MoveList list;
   if (!IterateStart(board, params, data, stats, list)) return;
+  IterateRankByTables(board, data, stats, list);
 
   const int first_score = data.score;
   HelpersStart(board, params);

@@ -6,21 +6,23 @@
 
 #include "eval/eval.h"
 #include "moves/notation.h"
+#include "search/tablebase.h"
 #include "settings/log.h"
 
 TTableRecord TTable;
 
 namespace {
 
-// Mate scores are kept as a distance from the node that stores them.
+// Mate scores are kept as a distance from the node that stores them; tablebase scores carry
+// no distance and are kept as they are.
 inline int MateToTable(int score, int ply) {
-  if (score > kMateBound) return score + ply;
-  if (score < -kMateBound) return score - ply;
+  if (score > kTbWinScore) return score + ply;
+  if (score < -kTbWinScore) return score - ply;
   return score;
 }
 inline int MateFromTable(int score, int ply) {
-  if (score > kMateBound) return score - ply;
-  if (score < -kMateBound) return score + ply;
+  if (score > kTbWinScore) return score - ply;
+  if (score < -kTbWinScore) return score + ply;
   return score;
 }
 

@@ -8,6 +8,7 @@
 #include "moves/notation.h"
 #include "search/clock.h"
 #include "search/table.h"
+#include "search/tablebase.h"
 #include "search/wdl.h"
 #include "settings/flags.h"
 #include "settings/log.h"
@@ -42,10 +43,10 @@ static bool ShowPondering() { return FlagIsSet(FLAG_PONDERING) && !FlagIsSet(FLA
 namespace {
 
 // The moves to the mate a score tells: positive when the side to move mates, negative when
-// it is mated, 0 for a score that is no mate.
+// it is mated, 0 for a score that is no mate (a tablebase win or loss is none).
 int ShowMateMoves(int score) {
-  if (score > kMateBound) return (10000 - score + 1) / 2;
-  if (score < -kMateBound) return -((10000 + score) / 2);
+  if (score > kTbWinScore) return (10000 - score + 1) / 2;
+  if (score < -kTbWinScore) return -((10000 + score) / 2);
   return 0;
 }
 
@@ -71,6 +72,12 @@ void ShowUciWdl(char* out, size_t size, const Board& board, int score) {
   if (!uci_wdl) return;
   const WdlChances c = WdlOf(score, WdlPhase(board));
   snprintf(out, size, " wdl %d %d %d", c.win, c.draw, c.loss);
+}
+
+// " tbhits N" while tables are loaded, else nothing.
+void ShowUciTbHits(char* out, size_t size) {
+  out[0] = '\0';
+  if (TbLargest() > 0) snprintf(out, size, " tbhits %lu", TbHits());
 }
 
 // The deepest ply a search reached, counted from the root's moves.
@@ -114,9 +121,11 @@ void ShowLineUci(const Board& board, const SearchData& data, const SearchStats& 
   const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
   char wdl[48];
   ShowUciWdl(wdl, sizeof wdl, board, score);
-  OutputRaw("info depth %d seldepth %d score %s%s%s time %ld nodes %lu nps %lu hashfull %d%s%s\n",
+  char tbhits[32];
+  ShowUciTbHits(tbhits, sizeof tbhits);
+  OutputRaw("info depth %d seldepth %d score %s%s%s time %ld nodes %lu nps %lu hashfull %d%s%s%s\n",
             data.depth, ShowSeldepth(data), score_text, wdl, bound, static_cast<long>(ms),
-            nodes, nps, TTableHashfull(TTable), pv[0] ? " pv " : "", pv);
+            nodes, nps, TTableHashfull(TTable), tbhits, pv[0] ? " pv " : "", pv);
 }
 
 }  // namespace
@@ -166,10 +175,12 @@ static void ShowRootLineUci(const Board& board, const SearchData& data, const Se
   const unsigned long nps = ms >= 1.0 ? static_cast<unsigned long>(nodes * 1000.0 / ms) : 0;
   char wdl[48];
   ShowUciWdl(wdl, sizeof wdl, board, line.score);
+  char tbhits[32];
+  ShowUciTbHits(tbhits, sizeof tbhits);
   OutputRaw("info depth %d seldepth %d multipv %d score %s%s time %ld nodes %lu nps %lu hashfull %d"
-            " pv %s\n",
+            "%s pv %s\n",
             line.depth, ShowSeldepth(data), index, score, wdl, static_cast<long>(ms), nodes, nps,
-            hashfull, pv);
+            hashfull, tbhits, pv);
 }
 
 void ShowRootMove(const Board& board, const SearchData& data, Move move, int number) {

@@ -175,7 +175,7 @@ TEST(BadInput, LongLineIsNotCarriedOutCut) {
 TEST(BadInput, RefusedArgumentsChangeNothing) {
   const std::string show_usage =
       "Error (show takes board, rating, time, moves, escape, noncapture, capture, eval, score, "
-      "game, hash, pin or quiesce): ";
+      "game, hash, pin, quiesce or tablebase): ";
   struct Case {
     const char* input;
     std::string out;

@@ -14,10 +14,10 @@ const char kCommandList[] =
     "List of commands: (help COMMAND to get more help)\n"
     "stop  ?  quit  exit  help  book  version  pgnsave  pgnload  force  \n"
     "manual  go  post  nopost  name  result  rating  new  new960  \n"
-    "variant  time  hash  hashsize  memory  cores  nps  option  null  \n"
-    "playother  xboard  level  load  epdload  save  epdsave  sd  multipv  \n"
-    "strength  solve  solveepd  remove  undo  usage  show  test  bk  \n"
-    "annotate  \n";
+    "variant  time  hash  hashsize  memory  cores  egtpath  nps  option  \n"
+    "null  playother  xboard  level  load  epdload  save  epdsave  \n"
+    "sd  multipv  strength  solve  solveepd  remove  undo  usage  \n"
+    "show  test  bk  annotate  \n";
 
 const char kCores[] = "cores N\n Searches on N threads (1 to 256) from the next search on.\n";
 const char kMultipv[] =
@@ -66,6 +66,10 @@ TEST(Help, Entries) {
       {"help multipv\n", kMultipv},
       {"help mu\n", kMultipv},
       {"help strength\n", kStrength},
+      {"help egtpath\n",
+       "egtpath syzygy DIR\n"
+       " Uses the Syzygy endgame tablebases in the folder DIR (several folders\n"
+       " separated by ':'); egtpath syzygy <empty> plays without them.\n"},
       // An exact command comes before the headings it is the beginning of.
       {"help go\n", "go\n Computer takes whichever side is on move and begins its\n"
                     " thinking immediately\n"},

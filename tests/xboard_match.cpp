@@ -49,6 +49,8 @@ struct Match {
   std::string first_options = "";  // xboard's -firstOptions: NAME=VALUE,... of the first engine
   std::vector<std::string> option_lines = {};  // what the first engine's log shows for them
   std::string variant = "";  // xboard's -variant, or empty for normal chess
+  std::string start_fen = "";  // the position every game starts from, or the initial one
+  std::string egt_path = "";   // the Syzygy folder xboard gives its engines (-egtFormats)
 };
 
 // One game of the saved PGN: its result and the comment that ends its moves.
@@ -173,8 +175,11 @@ std::string match_script(const Match& match, const std::string& xvfb, const std:
   // the interface's CPUs per engine as cores.
   if (match.threads > 1) uci += " -smpCores " + std::to_string(match.threads);
   if (!match.first_options.empty()) uci += " -firstOptions \"" + match.first_options + "\"";
+  if (!match.start_fen.empty()) uci += " -loadPositionFile \"$PWD/start.fen\" -loadPositionIndex 1";
+  if (!match.egt_path.empty()) uci += " -egtFormats \"syzygy:" + match.egt_path + "\"";
   return "export HOME=\"$PWD\"\n"
          "mkdir -p first second\n"
+         "printf '%s\\n' '" + match.start_fen + "' > start.fen\n"
          "cat > fairymax.sh <<'EOF'\n"
          "# Fairy-Max ends on the lines computer and . of the protocol: it never sees them.\n"
          "grep --line-buffered -v -x -e computer -e '\\.' | exec " + fairymax + "\n"
@@ -251,6 +256,17 @@ void play_match(const Match& match, const std::string& xvfb, const std::string& 
   if (!match.first_options.empty()) {
     for (const std::string& text : match.option_lines)
       EXPECT_TRUE(contains(r.file("first.log"), text)) << match.name << ": " << text;
+  }
+  // Both engines take the folder xboard sends, and the won position is won in every game.
+  if (!match.egt_path.empty()) {
+    for (const char* log : {"first.log", "second.log"}) {
+      EXPECT_TRUE(contains(r.file(log), "IN: egtpath syzygy " + match.egt_path))
+          << match.name << ": " << log;
+      EXPECT_TRUE(contains(r.file(log), "OUT: Syzygy tablebases of up to 4 men found in"))
+          << match.name << ": " << log;
+    }
+    for (const PlayedGame& g : games)
+      EXPECT_EQ(g.result, "1-0") << match.name << "\n" << r.file("games.pgn");
   }
   std::printf("%s: %d games in %.1f s\n", match.name.c_str(), match.games, seconds);
   for (const PlayedGame& g : games)
@@ -343,4 +359,19 @@ TEST_F(XboardMatch, Chess960) {
   play_match({"chess960 vexchess-stockfish 10 s + 0.1 s", "stockfish", 2,
               "-timeControl 0:10 -timeIncrement 0.1", false, false, 1, "", {}, "fischerandom"},
              xvfb, xboard, fairymax, polyglot);
+}
+
+// Tablebases under xboard: the interface's own -egtFormats option reaches both engines as
+// egtpath, and from a won 4-man position the side that wins mates whichever engine it is.
+TEST_F(XboardMatch, SyzygyFromEgtFormats) {
+  VEX_NEED_PROGRAM(xvfb, "xvfb-run");
+  VEX_NEED_PROGRAM(xboard, "xboard");
+  VEX_NEED_PROGRAM(fairymax, "fairymax");
+  VEX_NEED_TESTDATA(tables, "syzygy/KQvKR.rtbw");
+  const std::string folder = tables.substr(0, tables.rfind('/'));
+  Match match{"tablebases vexchess-vexchess KQ-KR 10 s + 0.1 s", "vexchess", 2,
+              "-timeControl 0:10 -timeIncrement 0.1", false};
+  match.start_fen = "1k6/6K1/8/8/4Q3/8/8/3r4 w - - 0 1";
+  match.egt_path = folder;
+  play_match(match, xvfb, xboard, fairymax);
 }

@@ -177,6 +177,10 @@ def expected_options(build_kind):
                "UCI_ShowWDL": ("check", False, None, None),
                "UCI_AnalyseMode": ("check", False, None, None),
                "Move Overhead": ("spin", 0, 0, 5000),
+               "SyzygyPath": ("string", "<empty>", None, None),
+               "SyzygyProbeDepth": ("spin", 1, 1, 100),
+               "Syzygy50MoveRule": ("check", True, None, None),
+               "SyzygyProbeLimit": ("spin", 7, 0, 7),
                "Threads": ("spin", 1, 1, 256),
                "BookFile": ("string", "<empty>", None, None),  # no book in a fresh folder
                "LogFile": ("string", "vexchess.log", None, None)}
