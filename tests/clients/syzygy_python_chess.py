@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """vexchess with the Syzygy tablebases, checked against python-chess's own prober.
 
-usage: syzygy_python_chess.py VEXCHESS CLIENT_DIR TABLES_DIR BUILD_KIND
+usage: syzygy_python_chess.py VEXCHESS CLIENT_DIR BUILD_KIND TABLES_DIR
 
 TABLES_DIR holds the 3- and 4-man tables. In every build: a missing prober library (named by
 VEXCHESS_SYZYGY_LIBRARY) and a missing folder are said once and clearly, and the engine plays
@@ -54,15 +54,22 @@ def random_position(rnd, chess, names):
     strong_white = rnd.random() < 0.5
     men = [(strong_white, PIECES[c]) for c in strong] + [(not strong_white, PIECES[c]) for c in weak]
     while True:
-        board = chess.Board(None)
-        squares = rnd.sample(range(64), len(men))
-        if any(p == 1 and chess.square_rank(s) in (0, 7) for (_, p), s in zip(men, squares)):
-            continue
-        for (white, piece), square in zip(men, squares):
-            board.set_piece_at(square, chess.Piece(piece, white))
-        board.turn = rnd.random() < 0.5
-        if board.is_valid():
+        board = placed_men(chess, rnd, men, rnd.random() < 0.5)
+        if board is not None and board.is_valid():
             return board
+
+
+def placed_men(chess, rnd, men, turn):
+    """The men (colour, piece) on random squares with TURN to move, or None where a pawn would
+    stand on the first or last rank."""
+    board = chess.Board(None)
+    squares = rnd.sample(range(64), len(men))
+    if any(p == 1 and chess.square_rank(s) in (0, 7) for (_, p), s in zip(men, squares)):
+        return None
+    for (white, piece), square in zip(men, squares):
+        board.set_piece_at(square, chess.Piece(piece, white))
+    board.turn = turn
+    return board
 
 
 def table_names(tables):
@@ -241,13 +248,9 @@ def won_starts(chess, tb, rnd, strong, weak, count):
     starts = []
     while len(starts) < count:
         men = [(True, PIECES[c]) for c in strong] + [(False, PIECES[c]) for c in weak]
-        board = chess.Board(None)
-        squares = rnd.sample(range(64), len(men))
-        if any(p == 1 and chess.square_rank(s) in (0, 7) for (_, p), s in zip(men, squares)):
+        board = placed_men(chess, rnd, men, chess.WHITE)
+        if board is None:
             continue
-        for (white, piece), square in zip(men, squares):
-            board.set_piece_at(square, chess.Piece(piece, white))
-        board.turn = chess.WHITE
         if board.is_valid() and tb.probe_wdl(board) == 2 and tb.probe_dtz(board) >= 9:
             starts.append(board)
     return starts
@@ -338,7 +341,7 @@ def main():
     if len(sys.argv) != 5:
         print(__doc__)
         return 1
-    vexchess, client_dir, tables, build_kind = sys.argv[1:]
+    vexchess, client_dir, build_kind, tables = sys.argv[1:]
     vexchess = os.path.abspath(vexchess)
     missing = python_chess_missing(client_dir)
     if missing is None and not os.path.isfile(os.path.join(tables, "KQvKR.rtbw")):
