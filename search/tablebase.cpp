@@ -83,30 +83,36 @@ bool LibraryLoad() {
   return true;
 }
 
-// The first folder of `path` that cannot be read, copied to `bad`; false when all can.
-bool PathHasUnreadable(const char* path, char* bad, size_t bad_size) {
-  const char* p = path;
-  while (*p != '\0') {
+// Calls `visit` with each folder of a `:`-separated path, in order, until it returns false;
+// a folder too long to name is handed on cut to its first 4095 bytes with `whole` false.
+template <typename Visit>
+void ForEachFolder(const char* path, Visit visit) {
+  for (const char* p = path; *p != '\0';) {
     const size_t length = strcspn(p, ":");
     if (length > 0) {
       char folder[4096];
-      if (length >= sizeof folder) {
-        snprintf(bad, bad_size, "%.*s", static_cast<int>(length), p);
-        return true;
-      }
-      memcpy(folder, p, length);
-      folder[length] = '\0';
-      DIR* dir = opendir(folder);
-      if (dir == nullptr) {
-        snprintf(bad, bad_size, "%s", folder);
-        return true;
-      }
-      closedir(dir);
+      snprintf(folder, sizeof folder, "%.*s", static_cast<int>(length), p);
+      if (!visit(folder, length < sizeof folder)) return;
     }
     p += length;
     if (*p == ':') p++;
   }
-  return false;
+}
+
+// The first folder of `path` that cannot be read, copied to `bad`; false when all can.
+bool PathHasUnreadable(const char* path, char* bad, size_t bad_size) {
+  bool unreadable = false;
+  ForEachFolder(path, [&](const char* folder, bool whole) {
+    DIR* dir = whole ? opendir(folder) : nullptr;
+    if (dir != nullptr) {
+      closedir(dir);
+      return true;
+    }
+    snprintf(bad, bad_size, "%s", folder);
+    unreadable = true;
+    return false;
+  });
+  return unreadable;
 }
 
 bool PathIsEmpty(const char* path) { return path[0] == '\0' || strcmp(path, "<empty>") == 0; }
@@ -210,29 +216,24 @@ bool WarmPosition(const char* name, Board& b) {
 // the search's probes on several threads only read.
 void WarmTables(const char* path) {
   int tables = 0, mapped = 0;
-  const char* p = path;
-  while (*p != '\0') {
-    const size_t length = strcspn(p, ":");
-    char folder[4096];
-    snprintf(folder, sizeof folder, "%.*s", static_cast<int>(length), p);
-    if (DIR* dir = opendir(folder)) {
-      while (const dirent* entry = readdir(dir)) {
-        char name[16];
-        const size_t size = strlen(entry->d_name);
-        if (size < 6 || size - 5 >= sizeof name || strcmp(entry->d_name + size - 5, ".rtbw") != 0)
-          continue;
-        snprintf(name, sizeof name, "%.*s", static_cast<int>(size - 5), entry->d_name);
-        Board b;
-        int score = 0;
-        tables++;
-        if (WarmPosition(name, b) && bitcount(b.blocker) <= largest && TbProbeSearch(b, score))
-          mapped++;
-      }
-      closedir(dir);
+  ForEachFolder(path, [&](const char* folder, bool) {
+    DIR* dir = opendir(folder);
+    if (dir == nullptr) return true;
+    while (const dirent* entry = readdir(dir)) {
+      char name[16];
+      const size_t size = strlen(entry->d_name);
+      if (size < 6 || size - 5 >= sizeof name || strcmp(entry->d_name + size - 5, ".rtbw") != 0)
+        continue;
+      snprintf(name, sizeof name, "%.*s", static_cast<int>(size - 5), entry->d_name);
+      Board b;
+      int score = 0;
+      tables++;
+      if (WarmPosition(name, b) && bitcount(b.blocker) <= largest && TbProbeSearch(b, score))
+        mapped++;
     }
-    p += length;
-    if (*p == ':') p++;
-  }
+    closedir(dir);
+    return true;
+  });
   hits.store(0);
   Log("Syzygy: %d of %d win/draw/loss tables mapped\n", mapped, tables);
 }
