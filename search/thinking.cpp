@@ -149,7 +149,7 @@ void ShowLine(Board& board, const SearchParams& params, const SearchData& data,
   char line[MoveSeqTextSize + 128];
   int n = snprintf(line, sizeof line, "%d %d %d %ld ", data.depth, ShowPlainScore(score),
                    static_cast<int>(stats.elapsed * 100.0f),
-                   static_cast<long>(stats.nodes + stats.qnodes + HelpersNodes()));
+                   static_cast<long>(ShowNodes(stats)));
   if (kind == ShowFailLow) {
     snprintf(line + n, sizeof line - n, " :-(\n");
   } else if (kind == ShowFailHigh) {
@@ -292,7 +292,7 @@ void SearchPollInput(const SearchData& data, SearchStats& stats) {
   } else if (dot && FlagIsSet(FLAG_ANALYZE)) {
     const float elapsed = static_cast<float>(TimerElapsed(data.start_time));
     Output("stat01: %d %ld %d %d %d %s\n", static_cast<int>(elapsed * 100.0f),
-           static_cast<long>(stats.nodes + stats.qnodes + HelpersNodes()), data.depth,
+           static_cast<long>(ShowNodes(stats)), data.depth,
            data.root_moves_left, data.root_move_count, data.root_san);
   }
   input_wakeup();
